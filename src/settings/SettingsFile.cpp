@@ -1,0 +1,84 @@
+#include "SettingsFile.h"
+
+#include "app/DataFolder.h"
+#include "settings/DiskFileDefinition.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+bool ensureFolder(QString *reason)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(reason);
+    return true;
+#else
+    if (DataFolder::ensure())
+        return true;
+    if (reason)
+        *reason = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(DataFolder::path()));
+    return false;
+#endif
+}
+
+} // namespace
+
+QString SettingsFile::path()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("c:/Vexa_Data.dat");
+#else
+    return DataFolder::path() + QStringLiteral("/Vexa_Data.dat");
+#endif
+}
+
+std::optional<QByteArray> SettingsFile::readRecord()
+{
+    if (!ensureFolder(nullptr))
+        return std::nullopt;
+    QFile file(path());
+    if (!file.open(QIODevice::ReadWrite))
+        return std::nullopt;
+    return file.read(Settings_Record::Size);
+}
+
+bool SettingsFile::writeRecord(const QByteArray &record, QString *reason)
+{
+    if (!ensureFolder(reason))
+        return false;
+
+    QByteArray tail;
+    QFile old(path());
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly)) {
+            *reason = old.errorString();
+            return false;
+        }
+        if (old.size() > Settings_Record::Size) {
+            old.seek(Settings_Record::Size);
+            tail = old.readAll();
+        }
+        old.close();
+    }
+
+    QSaveFile file(path());
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    // QSaveFile only notices a failed write at commit when the write itself fails; one that fails as the
+    // buffer is flushed (a full disk, a size limit) would still replace the old file with a torn one.
+    const bool written = file.write(record) == record.size() && file.write(tail) == tail.size() && file.flush();
+    if (!written) {
+        *reason = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
