@@ -8,6 +8,7 @@
 #include "Report.h"
 #include "ScratchApplication.h"
 #include "app/DataFolder.h"
+#include "frmMainProbe.h"
 #include "panel/Lamp.h"
 #include "panel/frmMain.h"
 #include "settings/ControlValue.h"
@@ -61,11 +62,11 @@ int main(int argc, char *argv[])
     processor.faults.silent = true;
     const double before = Report::cpuSeconds();
     clock.start();
-    w.cmdConnect->click();
+    probe(w).cmdConnect()->click();
     const double seconds = clock.elapsed() / 1000.0;
     Report::row(QStringLiteral("CPU during a status read with no answer (%1 s)").arg(Report::number(seconds, 1)),
                 Report::number((Report::cpuSeconds() - before) / seconds * 100, 2) + "% of one core");
-    w.cmdConnect->click();
+    probe(w).cmdConnect()->click();
     processor.faults.silent = false;
 
     // The read paints the lamps as its last step; the press returns right after.
@@ -73,23 +74,23 @@ int main(int argc, char *argv[])
     for (int run = 0; run < 5; ++run) {
         processor.pp = run;
         clock.start();
-        w.cmdConnect->click();
+        probe(w).cmdConnect()->click();
         connects.push_back(clock.nsecsElapsed() / 1e6);
-        if (!w.picPP[run]->lit()) {
+        if (!probe(w).picPP()[run]->lit()) {
             Report::note() << "the lamps do not show the processor's values\n";
             return 1;
         }
-        w.cmdConnect->click();
+        probe(w).cmdConnect()->click();
     }
     summary(QStringLiteral("Connect pressed to the lamps showing the values (by design about 3 s)"), connects);
 
     processor.pp = 0;
-    w.cmdConnect->click();
+    probe(w).cmdConnect()->click();
     std::vector<double> writes;
     for (int run = 0; run < 5; ++run) {
         confirmed = -1;
         clock.start();
-        w.cmdPP_Up->click();
+        probe(w).cmdPP_Up()->click();
         // The emulator reads what the write sent when the event loop next runs.
         QDeadlineTimer deadline(1000);
         while (confirmed < 0 && !deadline.hasExpired())
@@ -103,7 +104,7 @@ int main(int argc, char *argv[])
     summary(QStringLiteral("Adjustment pressed to \"777x\" on the line (by design about 1 s)"), writes);
     Report::row(QStringLiteral("Resident memory once connected (after the presses above)"),
                 Report::mib(Report::residentKb()));
-    w.cmdConnect->click();
+    probe(w).cmdConnect()->click();
 
     Desktop::install(nullptr);
     return 0;

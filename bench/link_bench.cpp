@@ -5,6 +5,7 @@
 #include "Report.h"
 #include "ScratchApplication.h"
 #include "app/DataFolder.h"
+#include "frmMainProbe.h"
 #include "link/MSComm.h"
 #include "panel/frmMain.h"
 
@@ -38,15 +39,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     frmMain w;
-    w.MSComm1.CommPort(1);
-    w.MSComm1.Settings(QStringLiteral("2400,n,8,1"));
-    w.MSComm1.PortOpen(true);
-    if (!w.MSComm1.PortOpen()) {
-        Report::note() << w.MSComm1.openFailure() << "\n";
+    probe(w).MSComm1().CommPort(1);
+    probe(w).MSComm1().Settings(QStringLiteral("2400,n,8,1"));
+    probe(w).MSComm1().PortOpen(true);
+    if (!probe(w).MSComm1().PortOpen()) {
+        Report::note() << probe(w).MSComm1().openFailure() << "\n";
         return 1;
     }
 
-    cpuDuring(QStringLiteral("CPU during `Delay(10000)`"), 10, [&] { w.Delay(10000); });
+    cpuDuring(QStringLiteral("CPU during `Delay(10000)`"), 10, [&] { probe(w).session().Delay(10000); });
 
     // A wait as the modem dialogue makes it: sleep until something happens, then look at the port, for 10 s on a
     // line where nothing arrives.
@@ -55,7 +56,7 @@ int main(int argc, char *argv[])
         clock.start();
         QTimer bound;
         bound.start(10000);
-        while (clock.elapsed() < 10000 && w.MSComm1.InBufferCount() == 0)
+        while (clock.elapsed() < 10000 && probe(w).MSComm1().InBufferCount() == 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
 
@@ -63,7 +64,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 20; ++i) {
         QElapsedTimer clock;
         clock.start();
-        w.Delay(1000);
+        probe(w).session().Delay(1000);
         overshoot.push_back(clock.nsecsElapsed() / 1e6 - 1000);
     }
     Report::row(QStringLiteral("`Delay(1000)` overshoot, 20 runs"),
@@ -82,13 +83,13 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 100; ++i) {
         arrived = false;
         clock.start();
-        w.MSComm1.Output("90x");
+        probe(w).MSComm1().Output("90x");
         while (!arrived)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     Report::row(QStringLiteral("`Output` to bytes at the far end, 100 runs"),
                 QStringLiteral("median %1 µs, worst %2 µs")
                     .arg(Report::number(Report::median(latency), 1), Report::number(Report::worst(latency), 1)));
-    w.MSComm1.PortOpen(false);
+    probe(w).MSComm1().PortOpen(false);
     return 0;
 }

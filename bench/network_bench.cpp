@@ -9,6 +9,7 @@
 #include "ScratchApplication.h"
 #include "Ser2NetFixture.h"
 #include "app/DataFolder.h"
+#include "frmMainProbe.h"
 #include "panel/Lamp.h"
 #include "panel/frmMain.h"
 #include "settings/ControlValue.h"
@@ -34,10 +35,10 @@ std::optional<double> connectTime(frmMain &w, EmulatedProcessor &processor, cons
         processor.pp = run;
         QElapsedTimer clock;
         clock.start();
-        w.cmdConnect->click();
+        probe(w).cmdConnect()->click();
         times.push_back(clock.nsecsElapsed() / 1e6);
-        const bool shown = w.picPP[run]->lit();
-        w.cmdConnect->click();
+        const bool shown = probe(w).picPP()[run]->lit();
+        probe(w).cmdConnect()->click();
         if (!shown)
             return std::nullopt;
     }
@@ -79,14 +80,14 @@ int main(int argc, char *argv[])
         QStringLiteral("%1 ms against %2 ms (%3 ms more)")
             .arg(Report::number(*network, 1), Report::number(*direct, 1), Report::number(*network - *direct, 1)));
 
-    w.cmdConnect->click();
+    probe(w).cmdConnect()->click();
     const double before = Report::cpuSeconds();
     QEventLoop idle;
     QTimer::singleShot(10000, &idle, &QEventLoop::quit);
     idle.exec();
     Report::row(QStringLiteral("CPU while connected over RFC 2217 with the line idle for 10 s (goal: under 0.1%)"),
                 Report::number((Report::cpuSeconds() - before) / 10 * 100, 3) + "% of one core");
-    w.cmdConnect->click();
+    probe(w).cmdConnect()->click();
 
     Desktop::install(nullptr);
     return 0;

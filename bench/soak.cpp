@@ -14,6 +14,7 @@
 #include "Report.h"
 #include "ScratchApplication.h"
 #include "app/DataFolder.h"
+#include "frmMainProbe.h"
 #include "link/Pacing.h"
 #include "panel/frmMain.h"
 #include "processor/Protocol.h"
@@ -105,37 +106,43 @@ public:
     bool run(const Route &route);
 
 private:
-    void disconnect() { w_.cmdConnect->click(); }
-    bool connected() const { return w_.cmdConnect->text() == QStringLiteral("&Disconnect") && w_.MSComm1.PortOpen(); }
+    void disconnect() { probe(w_).cmdConnect()->click(); }
+    bool connected() const
+    {
+        return probe(w_).cmdConnect()->text() == QStringLiteral("&Disconnect") && probe(w_).MSComm1().PortOpen();
+    }
     bool offLine() const
     {
-        return w_.cmdConnect->text() == QStringLiteral("&Connect") && !w_.MSComm1.PortOpen()
-               && !w_.lblOffLine->isHidden() && !w_.cmdPP_Up->isEnabled();
+        return probe(w_).cmdConnect()->text() == QStringLiteral("&Connect") && !probe(w_).MSComm1().PortOpen()
+               && !probe(w_).lblOffLine()->isHidden() && !probe(w_).cmdPP_Up()->isEnabled();
     }
     // What the window shows and what last crossed the line.
     QString look(const QString &what) const
     {
         QStringList banners;
-        for (const QLabel *l : {w_.lblNoDialtone, w_.lblBusy, w_.lblInitializing, w_.lblUpdating, w_.lblOffLine,
-                                w_.lblHanging, w_.lblConnected, w_.lblDialing})
+        for (const QLabel *l :
+             {probe(w_).lblNoDialtone(), probe(w_).lblBusy(), probe(w_).lblInitializing(), probe(w_).lblUpdating(),
+              probe(w_).lblOffLine(), probe(w_).lblHanging(), probe(w_).lblConnected(), probe(w_).lblDialing()})
             if (!l->isHidden())
                 banners << l->text().trimmed();
         return QStringLiteral(
                    "%1: button \"%2\", port %3, banners [%4], levels %5 %6 %7 %8 proof %9, warnings %10 (last: %13); "
                    "last sent \"%11\"; last received \"%12\"")
-            .arg(what, w_.cmdConnect->text(), w_.MSComm1.PortOpen() ? QStringLiteral("open") : QStringLiteral("closed"),
+            .arg(what, probe(w_).cmdConnect()->text(),
+                 probe(w_).MSComm1().PortOpen() ? QStringLiteral("open") : QStringLiteral("closed"),
                  banners.join(QStringLiteral(", ")))
-            .arg(w_.PP_Level)
-            .arg(w_.PD_Level)
-            .arg(w_.HQ_Level)
-            .arg(w_.LQ_Level)
-            .arg(w_.Proof_Flag)
+            .arg(probe(w_).PP_Level())
+            .arg(probe(w_).PD_Level())
+            .arg(probe(w_).HQ_Level())
+            .arg(probe(w_).LQ_Level())
+            .arg(probe(w_).Proof_Flag())
             .arg(desktop_.warnings)
             .arg(Transcript::escaped(tail_.toDevice), Transcript::escaped(tail_.fromDevice), desktop_.lastWarning);
     }
     bool levelsAgree(const EmulatedProcessor &p) const
     {
-        return w_.PP_Level == p.pp && w_.PD_Level == p.pd && w_.HQ_Level == p.hq && w_.LQ_Level == p.lq;
+        return probe(w_).PP_Level() == p.pp && probe(w_).PD_Level() == p.pd && probe(w_).HQ_Level() == p.hq
+               && probe(w_).LQ_Level() == p.lq;
     }
     void progress(const QString &route, const QString &what, const Tally &t)
     {
@@ -180,8 +187,8 @@ bool Soak::run(const Route &route)
         p.pd = random.bounded(8);
         p.hq = random.bounded(5);
         p.lq = random.bounded(5);
-        w_.cmdConnect->click();
-        const bool in = connected() && levelsAgree(p) && w_.cmdPP_Up->isEnabled();
+        probe(w_).cmdConnect()->click();
+        const bool in = connected() && levelsAgree(p) && probe(w_).cmdPP_Up()->isEnabled();
         const QString lookIn = in ? QString() : look(QStringLiteral("cycle %1 after the connect").arg(i));
         disconnect();
         cycles.check(in && offLine(),
@@ -191,13 +198,14 @@ bool Soak::run(const Route &route)
     }
     result(route, QStringLiteral("connect/disconnect cycles"), cycles);
 
-    w_.cmdConnect->click();
+    probe(w_).cmdConnect()->click();
     if (!connected()) {
         note() << route.name << ": could not connect for the adjustments\n";
         QObject::disconnect(watch);
         return lost_ = true;
     }
-    QPushButton *const buttons[] = {w_.cmdPP_Up, w_.cmdPD_Up, w_.cmdHigh, w_.cmdLow, w_.cmdPP_Dn, w_.cmdPD_Dn};
+    QPushButton *const buttons[] = {probe(w_).cmdPP_Up(), probe(w_).cmdPD_Up(), probe(w_).cmdHigh(),
+                                    probe(w_).cmdLow(),   probe(w_).cmdPP_Dn(), probe(w_).cmdPD_Dn()};
     Tally adjustments;
     const long beepsBefore = desktop_.beeps;
     for (long i = 1; i <= adjustments_; ++i) {
@@ -211,7 +219,7 @@ bool Soak::run(const Route &route)
         while (confirmations.count() == confirmedBefore && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         adjustments.check(confirmations.count() == confirmedBefore + 1 && levelsAgree(p) && connected()
-                              && w_.cmdPP_Up->isEnabled(),
+                              && probe(w_).cmdPP_Up()->isEnabled(),
                           [&] { return look(QStringLiteral("press %1 (button %2)").arg(i).arg(which)); });
         if (i % 250 == 0)
             progress(route.name, QStringLiteral("adjustments"), adjustments);
@@ -222,17 +230,18 @@ bool Soak::run(const Route &route)
 
     Tally proofs;
     for (long i = 1; i <= proofs_; ++i) {
-        const int wanted = w_.mnuProof->isChecked() ? 0 : 1;
-        w_.mnuProof->trigger();
-        proofs.check(p.proof == wanted && w_.Proof_Flag == wanted && w_.mnuProof->isChecked() == (wanted == 1)
-                         && w_.Timer1.isActive() == (wanted == 1) && levelsAgree(p),
+        const int wanted = probe(w_).mnuProof()->isChecked() ? 0 : 1;
+        probe(w_).mnuProof()->trigger();
+        proofs.check(p.proof == wanted && probe(w_).Proof_Flag() == wanted
+                         && probe(w_).mnuProof()->isChecked() == (wanted == 1)
+                         && probe(w_).Timer1().isActive() == (wanted == 1) && levelsAgree(p),
                      [&] { return look(QStringLiteral("switch %1 to %2").arg(i).arg(wanted)); });
         if (i % 25 == 0)
             progress(route.name, QStringLiteral("proof switches"), proofs);
     }
     result(route, QStringLiteral("proof switches"), proofs);
-    if (w_.mnuProof->isChecked())
-        w_.mnuProof->trigger();
+    if (probe(w_).mnuProof()->isChecked())
+        probe(w_).mnuProof()->trigger();
     disconnect();
     if (!offLine()) {
         note() << route.name << ": the last disconnect did not leave the window off line\n";

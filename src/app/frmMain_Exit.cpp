@@ -15,8 +15,7 @@ void frmMain::Exit_Program()
 {
     if (!Desktop::current().askYesNo(this, ExitTitle, ExitQuestion))
         return;
-    if (MSComm1.PortOpen())
-        MSComm1.PortOpen(false);
+    session_.Close();
     Desktop::current().endProgram();
 }
 
@@ -30,20 +29,16 @@ void frmMain::mnuFileExit_Click()
     Exit_Program();
 }
 
-void frmMain::Form_Unload(bool &cancel)
+void frmMain::Form_Unload()
 {
     Exit_Program();
-    cancel = true;
 }
 
+// A Yes ends the program inside Exit_Program; when it returns, the answer was No and the window stays.
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    bool cancel = false;
-    Form_Unload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    Form_Unload();
+    event->ignore();
 }
 
 void frmMain::mnuAbout_Click()

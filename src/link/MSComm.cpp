@@ -56,19 +56,21 @@ void MSComm::PortOpen(bool open)
     if (open == PortOpen())
         return;
     if (open)
-        this->open();
+        Open();
     else
         close();
 }
 
-void MSComm::open()
+MSComm::Opening MSComm::Open()
 {
+    if (PortOpen())
+        return Opening::Opened;
     const QString device = deviceName(commPort_);
     openFailure_.clear();
     const std::optional<PortTarget> target = PortTarget::parse(device);
     if (!target) {
         openFailure_ = LinkTexts::openFailure(PortName::label(commPort_), device, LinkTexts::BadAddress);
-        return;
+        return Opening::Failed;
     }
     Transport *transport = target->isNetwork() ? static_cast<Transport *>(new NetworkTransport(*target, this))
                                                : new SerialTransport(target->device, this);
@@ -77,13 +79,13 @@ void MSComm::open()
     const bool opened = transport->open(lineSettings_, &failure);
     if (opening_ != transport) { // closed (and perhaps opened again) by a handler that ran while we waited
         release(transport);
-        return;
+        return Opening::Cancelled;
     }
     opening_ = nullptr;
     if (!opened) {
         openFailure_ = LinkTexts::openFailure(PortName::label(commPort_), device, failure.reason, failure.deniedGroup);
         release(transport);
-        return;
+        return Opening::Failed;
     }
     transport_ = transport;
     device_ = device;
@@ -99,6 +101,7 @@ void MSComm::open()
     ++lineGeneration_;
     callWatch_ = false;
     watch_.start();
+    return Opening::Opened;
 }
 
 int MSComm::InBufferCount()
@@ -224,6 +227,7 @@ qsizetype MSComm::handOut() const
 void MSComm::loseLine(const QString &how)
 {
     const QString reason = LinkTexts::lineLostReason(PortName::label(commPort_), device_, how);
+    callEnded_ = how == LinkTexts::CarrierDropped || how == LinkTexts::NoCarrierSaid;
     watch_.stop();
     callWatch_ = false;
     held_.clear();

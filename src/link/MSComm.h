@@ -38,6 +38,10 @@ public:
     // loop running; closing the port from a handler run meanwhile cancels the opening, which then leaves the port
     // closed with no failure to tell.
     void PortOpen(bool open);
+    // PortOpen(true), telling how the opening ended: opened; failed (openFailure() says why); or cancelled by
+    // PortOpen(false) from a handler run while a network port was waited for (which may have opened it again since).
+    enum class Opening { Opened, Failed, Cancelled };
+    Opening Open();
 
     // Number of received characters waiting, counting all that the system has received so far.
     int InBufferCount();
@@ -58,6 +62,8 @@ public:
     // InBufferCount, Input and the discard until the words are whole or turn out to be something else, so
     // that no reader takes them for the far end's text. Every opening and closing ends the watch.
     void watchCall(bool on);
+    // Whether the last line lost was a watched call that ended (DCD fell, or the modem said NO CARRIER).
+    bool callEnded() const { return callEnded_; }
     // The device the port is open on; empty while it is closed.
     QString openDevice() const;
 
@@ -80,7 +86,6 @@ private:
     // Brings in what the system has received (Qt only reads it when the event loop runs), and notices a line
     // that has gone. False when the port is not open (any more).
     bool pullIn();
-    void open();
     void checkLine();
     QString callLost();
     qsizetype heldBack() const;
@@ -103,4 +108,5 @@ private:
     QByteArray held_;            // received, not yet read
     bool callWatch_ = false;
     bool carrierSeen_ = false; // DCD seen on during the watched call
+    bool callEnded_ = false;   // of the last line lost
 };

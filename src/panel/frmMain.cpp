@@ -155,7 +155,7 @@ void describeColumn(const QVector<Lamp *> &lamps, const ScaleColumn &column)
 
 } // namespace
 
-frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+frmMain::frmMain(QWidget *parent) : QMainWindow(parent), session_([this] { return Dialog_Settings(); })
 {
     setWindowTitle(QStringLiteral("Brevantic Inc.  Sonarelle - Internet Audio Processor"));
     setWindowIcon(ProgramIcon::icon());
@@ -278,7 +278,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     mnuFileSave = mnuFile->addAction(QStringLiteral("&Save Settings"));
     mnuProof = mnuFile->addAction(QStringLiteral("&Proof"));
     mnuProof->setCheckable(true);
-    mnuLine1 = mnuFile->addSeparator();
+    mnuFile->addSeparator();
     mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuModem = menuBar()->addMenu(QStringLiteral("&Modem"));
     mnuModemSettings = mnuModem->addAction(QStringLiteral("&Modem Settings"));
@@ -299,8 +299,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     Timer1.setInterval(Pacing::scaled(double(Pacing::ProofBlink.count())));
     connect(&Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
-    connect(&Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
-    connect(&MSComm1, &MSComm::lineLost, this, &frmMain::Line_Lost);
+    Follow_Session();
 
     const QSize clientSize = Twips::size(ClientWidth, ClientHeight);
     resize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
@@ -335,25 +334,25 @@ void frmMain::Draw_Form()
 
 void frmMain::Peak()
 {
-    paintColumn(picPP, PP_Level);
+    paintColumn(picPP, session_.values().PP);
     describeColumn(picPP, Columns[0]);
 }
 
 void frmMain::Program()
 {
-    paintColumn(picPD, PD_Level);
+    paintColumn(picPD, session_.values().PD);
     describeColumn(picPD, Columns[1]);
 }
 
 void frmMain::High()
 {
-    paintColumn(picHQ, HQ_Level);
+    paintColumn(picHQ, session_.values().HQ);
     describeColumn(picHQ, Columns[2]);
 }
 
 void frmMain::Low()
 {
-    paintColumn(picLQ, LQ_Level);
+    paintColumn(picLQ, session_.values().LQ);
     describeColumn(picLQ, Columns[3]);
 }
 

@@ -62,6 +62,11 @@ Settings_Record takeRecord(const frmModem &f)
 
 } // namespace
 
+ConnectionSettings frmMain::Dialog_Settings()
+{
+    return ConnectionSettings::fromRecord(takeRecord(Modem()));
+}
+
 frmModem &frmMain::Modem()
 {
     if (!modemForm_)

@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
     if (kind == "write")
         window.cmdPP_Up_Click();
     else if (kind == "proof")
-        window.Proof();
+        window.mnuProof_Click();
     else if (kind == "settle" || kind == "status" || kind == "setup" || kind == "dial" || kind == "guard"
              || kind == "hangup")
         window.cmdConnect_Click();

@@ -1,6 +1,7 @@
 #include "EmulatorFixture.h"
 #include "TestMain.h"
 
+#include "frmMainProbe.h"
 #include "panel/frmMain.h"
 
 #include <QAction>
@@ -38,17 +39,17 @@ private slots:
         w.Form_Load();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.MSComm1.CommPort(1);
-        QVERIFY(w.MSComm1.Settings(QStringLiteral("2400,n,8,1")));
-        w.MSComm1.PortOpen(true);
-        QVERIFY(w.MSComm1.PortOpen());
+        probe(w).MSComm1().CommPort(1);
+        QVERIFY(probe(w).MSComm1().Settings(QStringLiteral("2400,n,8,1")));
+        probe(w).MSComm1().PortOpen(true);
+        QVERIFY(probe(w).MSComm1().PortOpen());
         desktop.answers = {yes};
 
         bool closed = false;
         if (trigger == "Exit button")
-            QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+            QTest::mouseClick(probe(w).cmdExit(), Qt::LeftButton);
         else if (trigger == "File menu Exit")
-            w.mnuFileExit->trigger();
+            probe(w).mnuFileExit()->trigger();
         else
             closed = w.close();
 
@@ -60,10 +61,10 @@ private slots:
             // The window and its off-line look stay as they were; a close request is cancelled.
             QVERIFY(!closed);
             QVERIFY(w.isVisible());
-            QVERIFY(w.lblOffLine->isVisible());
-            QVERIFY(!w.cmdPP_Up->isEnabled());
+            QVERIFY(probe(w).lblOffLine()->isVisible());
+            QVERIFY(!probe(w).cmdPP_Up()->isEnabled());
         }
-        QCOMPARE(w.MSComm1.PortOpen(), !yes);
+        QCOMPARE(probe(w).MSComm1().PortOpen(), !yes);
         QVERIFY(line.received.isEmpty()); // nothing is sent on the way out
     }
 

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "app/frmAbout.h"
+#include "frmMainProbe.h"
 #include "panel/Twips.h"
 #include "panel/frmMain.h"
 
@@ -63,14 +64,14 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-        w.mnuAbout->trigger();
+        probe(w).mnuAbout()->trigger();
         QCOMPARE(aboutBoxes().size(), 1);
         QPointer<frmAbout> first = aboutBoxes().first();
         QVERIFY(!first->isModal());
         QVERIFY(!QApplication::activeModalWidget());
         verifyCentred(first);
 
-        w.mnuAbout->trigger();
+        probe(w).mnuAbout()->trigger();
         QCOMPARE(aboutBoxes().size(), 1);
         QCOMPARE(aboutBoxes().first(), first.data());
 
@@ -82,7 +83,7 @@ private slots:
         QTRY_VERIFY(first.isNull());
         QCOMPARE(aboutBoxes().size(), 0);
 
-        w.mnuAbout->trigger();
+        probe(w).mnuAbout()->trigger();
         QCOMPARE(aboutBoxes().size(), 1);
         verifyCentred(aboutBoxes().first());
     }

@@ -2,6 +2,7 @@
 
 #include "app/SplashLogo.h"
 #include "app/frmSplash.h"
+#include "frmMainProbe.h"
 #include "panel/Lamp.h"
 #include "panel/Twips.h"
 #include "panel/frmMain.h"
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(splashShownDuringPause);
         QVERIFY(splash.isNull());
         QVERIFY(main->isVisible());
-        QVERIFY(main->lblOffLine->isVisible());
+        QVERIFY(probe(*main).lblOffLine()->isVisible());
         QCoreApplication::processEvents();
         QVERIFY(timerRan);
         QCOMPARE(input.count, 0);
@@ -143,8 +144,8 @@ private slots:
             seen << QString("splash %1").arg(splashLeft ? "left" : "gone");
             if (main)
                 seen << QString("main window %1").arg(main->isVisible() ? "shown" : "hidden")
-                     << QString("Off Line %1").arg(main->lblOffLine->isVisible() ? "shown" : "hidden")
-                     << QString("%1 Peak Processing lamps").arg(main->picPP.size());
+                     << QString("Off Line %1").arg(probe(*main).lblOffLine()->isVisible() ? "shown" : "hidden")
+                     << QString("%1 Peak Processing lamps").arg(probe(*main).picPP().size());
         };
 
         std::unique_ptr<frmMain> main(frmSplash::Form_Load());
@@ -153,7 +154,7 @@ private slots:
         QCOMPARE(seen,
                  QStringList({"splash gone", "main window hidden", "Off Line hidden", "8 Peak Processing lamps"}));
         QVERIFY(main->isVisible());
-        QVERIFY(main->lblOffLine->isVisible());
+        QVERIFY(probe(*main).lblOffLine()->isVisible());
     }
 };
 

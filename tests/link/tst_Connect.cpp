@@ -18,9 +18,10 @@ namespace {
 QString state(frmMain &w)
 {
     return QStringLiteral("%1; %2; proof %3, settings %4; port %5; lamps: %6; buttons %7")
-        .arg(w.cmdConnect->text(), banners(w).join(u'+'), w.mnuProof->isEnabled() ? "enabled" : "disabled",
-             w.mnuModemSettings->isEnabled() ? "enabled" : "disabled", w.MSComm1.PortOpen() ? "open" : "closed",
-             allLampsLit(w) ? QStringLiteral("all lit") : lamps(w))
+        .arg(probe(w).cmdConnect()->text(), banners(w).join(u'+'),
+             probe(w).mnuProof()->isEnabled() ? "enabled" : "disabled",
+             probe(w).mnuModemSettings()->isEnabled() ? "enabled" : "disabled",
+             probe(w).MSComm1().PortOpen() ? "open" : "closed", allLampsLit(w) ? QStringLiteral("all lit") : lamps(w))
         .arg(buttonsEnabled(w));
 }
 
@@ -64,9 +65,9 @@ private slots:
             if (step == "silent")
                 f.line.processor.faults.silent = true;
             else if (step == "close")
-                f.window.MSComm1.PortOpen(false);
+                probe(f.window).MSComm1().PortOpen(false);
             else
-                f.window.cmdConnect->click();
+                probe(f.window).cmdConnect()->click();
         }
         QCOMPARE(state(f.window), expected);
         QVERIFY(TestEnvironment::desktop().warnings.isEmpty());
@@ -87,10 +88,10 @@ private slots:
         EmulatorFixture com2(true, 2);
         QVERIFY(com2.started);
         f.window.Modem().cmbPort->setCurrentText(text);
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
-        QCOMPARE(f.window.MSComm1.CommPort(), 2);
-        QCOMPARE(f.window.MSComm1.Settings(), QStringLiteral("2400,n,8,1"));
+        QCOMPARE(probe(f.window).MSComm1().CommPort(), 2);
+        QCOMPARE(probe(f.window).MSComm1().Settings(), QStringLiteral("2400,n,8,1"));
         QCOMPARE(com2.received, QByteArrayLiteral("90x"));
         QCOMPARE(f.line.received, QByteArray());
         QCOMPARE(lamps(f.window), QStringLiteral("PP 3, PD 5, HQ 2, LQ 2"));
@@ -106,8 +107,8 @@ private slots:
         f.window.Save_Data();
         f.window.Restore_Data();
         QCOMPARE(f.window.Modem().cmbPort->currentText(), QStringLiteral("COM3 "));
-        f.window.cmdConnect->click();
-        QCOMPARE(f.window.MSComm1.CommPort(), 3);
+        probe(f.window).cmdConnect()->click();
+        QCOMPARE(probe(f.window).MSComm1().CommPort(), 3);
         QCOMPARE(com3.received, QByteArrayLiteral("90x"));
         QVERIFY(TestEnvironment::desktop().warnings.isEmpty());
     }
@@ -133,7 +134,7 @@ private slots:
         QFile::remove(QDir(TestEnvironment::dataFolder()).filePath("com3"));
         QVERIFY(QFile::link("/nonexistent/sonarelle-tty", QDir(TestEnvironment::dataFolder()).filePath("com3")));
         f.window.Modem().cmbPort->setCurrentText(text);
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
         const QList<FakeDesktop::Box> &warnings = TestEnvironment::desktop().warnings;
         QCOMPARE(warnings.size(), 1);
@@ -149,17 +150,17 @@ private slots:
     {
         WindowFixture f;
         f.line.processor.proof = 1;
-        f.window.cmdConnect->click();
-        QVERIFY(f.window.Timer1.isActive());
+        probe(f.window).cmdConnect()->click();
+        QVERIFY(probe(f.window).Timer1().isActive());
         f.line.received.clear();
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
-        QVERIFY(f.window.lblProof->isHidden());
-        QVERIFY(!f.window.Timer1.isActive());
-        QVERIFY(f.window.mnuProof->isChecked());
+        QVERIFY(probe(f.window).lblProof()->isHidden());
+        QVERIFY(!probe(f.window).Timer1().isActive());
+        QVERIFY(probe(f.window).mnuProof()->isChecked());
         QCOMPARE(state(f.window), OffLine);
         QTest::qWait(30);
-        QVERIFY(f.window.lblProof->isHidden());
+        QVERIFY(probe(f.window).lblProof()->isHidden());
         QCOMPARE(f.line.received, QByteArray());
     }
 
@@ -183,15 +184,15 @@ private slots:
         QStringList bannersAfterPress;
         QTimer::singleShot(at, [&] {
             f.line.received.clear();
-            f.window.cmdConnect->click();
+            probe(f.window).cmdConnect()->click();
             // "Off Line" at once: "Updating" does not stay in front of it until the read's wait ends.
             bannersAfterPress = banners(f.window);
             if (reconnect) {
                 f.line.processor.faults.silent = false;
-                f.window.cmdConnect->click();
+                probe(f.window).cmdConnect()->click();
             }
         });
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
         QTest::qWait(50);
 
         QCOMPARE(bannersAfterPress, QStringList{QStringLiteral("Off Line")});
@@ -224,11 +225,11 @@ private slots:
             f.line.processor.faults.silent = true;
             f.line.processor.faults.hangUpAfter = 1;
         }
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
         if (!duringRead)
             f.line.emulator.hangUp();
 
-        QTRY_COMPARE(f.window.cmdConnect->text(), QStringLiteral("&Connect"));
+        QTRY_COMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Connect"));
         QTest::qWait(1000); // the line watch looks twice a second: no second message
         const QList<FakeDesktop::Box> &warnings = TestEnvironment::desktop().warnings;
         QCOMPARE(warnings.size(), 1);
@@ -240,7 +241,7 @@ private slots:
         // and the next connect works on the new line
         f.line.processor.faults = {};
         f.line.received.clear();
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
         QCOMPARE(f.line.received, QByteArrayLiteral("90x"));
         QCOMPARE(lamps(f.window), QStringLiteral("PP 3, PD 5, HQ 2, LQ 2"));
     }

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "frmMainProbe.h"
 #include "link/Pacing.h"
 #include "panel/frmMain.h"
 
@@ -33,11 +34,11 @@ private slots:
         frmMain w;
         QElapsedTimer clock;
         clock.start();
-        w.Delay(ms);
+        probe(w).session().Delay(ms);
         QVERIFY(clock.elapsed() >= interval - 1);
-        QCOMPARE(w.Timer2.interval(), interval);
-        QVERIFY(!w.Timer2.isActive());
-        QCOMPARE(w.Delay_Pending, qint16(0));
+        QCOMPARE(probe(w).Timer2().interval(), interval);
+        QVERIFY(!probe(w).Timer2().isActive());
+        QCOMPARE(probe(w).Delay_Pending(), qint16(0));
     }
 
     void aSecondAtRealPace()
@@ -45,20 +46,20 @@ private slots:
         frmMain w;
         QElapsedTimer clock;
         clock.start();
-        w.Delay(1000);
+        probe(w).session().Delay(1000);
         const qint64 took = clock.elapsed();
         QVERIFY2(took >= 999 && took < 1300, QByteArray::number(took));
-        QVERIFY(!w.Timer2.isActive());
-        QCOMPARE(w.Delay_Pending, qint16(0));
-        QCOMPARE(w.Timer2.timerType(), Qt::PreciseTimer);
+        QVERIFY(!probe(w).Timer2().isActive());
+        QCOMPARE(probe(w).Delay_Pending(), qint16(0));
+        QCOMPARE(probe(w).Timer2().timerType(), Qt::PreciseTimer);
     }
 
     void testClockRunsWaitsFaster()
     {
         Pacing::setTestClockRate(10);
         frmMain w;
-        w.Delay(1000);
-        QCOMPARE(w.Timer2.interval(), 100);
+        probe(w).session().Delay(1000);
+        QCOMPARE(probe(w).Timer2().interval(), 100);
     }
 
     void clickDuringDelayRunsBeforeItReturns()
@@ -69,8 +70,8 @@ private slots:
         desktop.answers = {false};
         frmMain w;
         w.show();
-        QTimer::singleShot(10, &w, [&w] { QTest::mouseClick(w.cmdExit, Qt::LeftButton); });
-        w.Delay(1000);
+        QTimer::singleShot(10, &w, [&w] { QTest::mouseClick(probe(w).cmdExit(), Qt::LeftButton); });
+        probe(w).session().Delay(1000);
         QCOMPARE(desktop.questions.size(), 1);
         QCOMPARE(desktop.ends, 0);
     }
@@ -85,18 +86,18 @@ private slots:
         qint64 handlerStart = -1, handlerEnd = -1;
         QTimer::singleShot(10, &w, [&] {
             handlerStart = clock.elapsed();
-            w.Delay(1000);
+            probe(w).session().Delay(1000);
             handlerEnd = clock.elapsed();
         });
         clock.start();
-        w.Delay(3000);
+        probe(w).session().Delay(3000);
         const qint64 outerEnd = clock.elapsed();
         QVERIFY(handlerEnd >= 0);
         QVERIFY2(handlerEnd - handlerStart >= 99, QByteArray::number(handlerEnd - handlerStart));
         QVERIFY2(outerEnd - handlerEnd < 50, QByteArray::number(outerEnd - handlerEnd));
         QVERIFY2(outerEnd < 250, QByteArray::number(outerEnd));
-        QVERIFY(!w.Timer2.isActive());
-        QCOMPARE(w.Delay_Pending, qint16(0));
+        QVERIFY(!probe(w).Timer2().isActive());
+        QCOMPARE(probe(w).Delay_Pending(), qint16(0));
     }
 };
 

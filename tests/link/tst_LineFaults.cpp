@@ -52,10 +52,11 @@ EmulatedProcessor &processor(ModemWindowFixture &f)
 
 bool offLine(frmMain &w)
 {
-    return w.cmdConnect->text() == QStringLiteral("&Connect") && !w.lblOffLine->isHidden() && w.lblConnected->isHidden()
-           && w.lblUpdating->isHidden() && w.lblDialing->isHidden() && w.lblInitializing->isHidden()
-           && w.lblHanging->isHidden() && !w.mnuProof->isEnabled() && buttonsEnabled(w) == 0 && !w.Timer1.isActive()
-           && !w.MSComm1.PortOpen();
+    return probe(w).cmdConnect()->text() == QStringLiteral("&Connect") && !probe(w).lblOffLine()->isHidden()
+           && probe(w).lblConnected()->isHidden() && probe(w).lblUpdating()->isHidden()
+           && probe(w).lblDialing()->isHidden() && probe(w).lblInitializing()->isHidden()
+           && probe(w).lblHanging()->isHidden() && !probe(w).mnuProof()->isEnabled() && buttonsEnabled(w) == 0
+           && !probe(w).Timer1().isActive() && !probe(w).MSComm1().PortOpen();
 }
 
 } // namespace
@@ -167,7 +168,7 @@ private:
         processor(f).setStatus("3x6x1x3x0x");
         if (step != Step::Connect) { // connected first, the processor answering
             w.cmdConnect_Click();
-            QVERIFY(!w.lblConnected->isHidden());
+            QVERIFY(!probe(w).lblConnected()->isHidden());
             QCOMPARE(buttonsEnabled(w), 6);
         }
         // From here the processor answers nothing, so that every attempt and poll of an exchange is made; the
@@ -196,7 +197,7 @@ private:
         case Step::Connect:
         case Step::Disconnect: w.cmdConnect_Click(); break;
         case Step::Write: w.cmdPP_Up_Click(); break;
-        case Step::Proof: w.Proof(); break;
+        case Step::Proof: w.mnuProof_Click(); break;
         }
         QVERIFY2(receivedAtFault >= 0, "the fault never came");
         // A lost line is noticed within the port's watch, if not at once.
@@ -224,7 +225,7 @@ private:
             break;
         case Look::NoAnswer:
             // The connection stays; the window shows no values, as a processor that never answered.
-            QCOMPARE(w.cmdConnect->text(), QStringLiteral("&Disconnect"));
+            QCOMPARE(probe(w).cmdConnect()->text(), QStringLiteral("&Disconnect"));
             QCOMPARE(banners(w), (QStringList{QStringLiteral("Off Line"), QStringLiteral("Connected")}));
             QVERIFY(allLampsLit(w));
             QCOMPARE(buttonsEnabled(w), 0);
@@ -232,10 +233,10 @@ private:
             break;
         case Look::Connected:
             // The exchange ran out of attempts: still on line.
-            QCOMPARE(w.cmdConnect->text(), QStringLiteral("&Disconnect"));
-            QVERIFY(w.MSComm1.PortOpen());
-            QVERIFY(w.lblUpdating->isHidden());
-            QVERIFY(w.mnuProof->isEnabled());
+            QCOMPARE(probe(w).cmdConnect()->text(), QStringLiteral("&Disconnect"));
+            QVERIFY(probe(w).MSComm1().PortOpen());
+            QVERIFY(probe(w).lblUpdating()->isHidden());
+            QVERIFY(probe(w).mnuProof()->isEnabled());
             QVERIFY(desktop.warnings.isEmpty());
             break;
         }

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "EmulatorFixture.h"
+#include "frmMainProbe.h"
 #include "link/MSComm.h"
 #include "link/Pacing.h"
 #include "panel/frmMain.h"
@@ -285,10 +286,10 @@ private slots:
         desktop.reset();
         desktop.answers = {true};
         frmMain w;
-        open(w.MSComm1);
+        open(probe(w).MSComm1());
         w.Exit_Program();
         QCOMPARE(desktop.ends, 1);
-        QVERIFY(!w.MSComm1.PortOpen());
+        QVERIFY(!probe(w).MSComm1().PortOpen());
         QTest::qWait(50);
         QCOMPARE(line.received, QByteArray());
     }

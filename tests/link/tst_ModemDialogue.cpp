@@ -51,10 +51,11 @@ struct ShownFor
 // "Off Line" stands in front of every banner but the three-second ones; the modem's own banners are down.
 bool offLineLook(frmMain &w)
 {
-    return w.cmdConnect->text() == QStringLiteral("&Connect") && !w.lblOffLine->isHidden() && w.lblDialing->isHidden()
-           && w.lblInitializing->isHidden() && w.lblHanging->isHidden() && w.lblBusy->isHidden()
-           && w.lblNoDialtone->isHidden() && !w.mnuProof->isEnabled() && w.mnuModemSettings->isEnabled()
-           && !w.cmdPP_Up->isEnabled();
+    return probe(w).cmdConnect()->text() == QStringLiteral("&Connect") && !probe(w).lblOffLine()->isHidden()
+           && probe(w).lblDialing()->isHidden() && probe(w).lblInitializing()->isHidden()
+           && probe(w).lblHanging()->isHidden() && probe(w).lblBusy()->isHidden()
+           && probe(w).lblNoDialtone()->isHidden() && !probe(w).mnuProof()->isEnabled()
+           && probe(w).mnuModemSettings()->isEnabled() && !probe(w).cmdPP_Up()->isEnabled();
 }
 
 void setDialog(frmMain &w, const QString &speaker, bool tone, bool outside, bool waiting, bool extra,
@@ -83,7 +84,7 @@ void setDialog(frmMain &w, const QString &speaker, bool tone, bool outside, bool
 bool connected(ModemWindowFixture &f)
 {
     f.window.cmdConnect_Click();
-    return !f.window.lblConnected->isHidden() && f.window.MSComm1.PortOpen();
+    return !probe(f.window).lblConnected()->isHidden() && probe(f.window).MSComm1().PortOpen();
 }
 
 } // namespace
@@ -140,8 +141,8 @@ private slots:
         QVERIFY(f.started);
         setDialog(f.window, speaker, tone, outside, waiting, extra, QStringLiteral("5551234"));
         QString bannerWhileDialing;
-        when([&] { return !f.window.lblDialing->isHidden(); },
-             [&] { bannerWhileDialing = f.window.lblDialing->text(); });
+        when([&] { return !probe(f.window).lblDialing()->isHidden(); },
+             [&] { bannerWhileDialing = probe(f.window).lblDialing()->text(); });
 
         QVERIFY(connected(f));
         QCOMPARE(bannerWhileDialing, banner);
@@ -164,8 +165,8 @@ private slots:
         QCOMPARE(m.txtPhoneNumber->text(), number);
         QCOMPARE(m.txtModemIni->text(), QStringLiteral("AT") + QString(21, QLatin1Char(' ')));
         QString bannerWhileDialing;
-        when([&] { return !f.window.lblDialing->isHidden(); },
-             [&] { bannerWhileDialing = f.window.lblDialing->text(); });
+        when([&] { return !probe(f.window).lblDialing()->isHidden(); },
+             [&] { bannerWhileDialing = probe(f.window).lblDialing()->text(); });
 
         QVERIFY(connected(f));
         const QByteArray extra = QByteArrayLiteral("\rAT") + QByteArray(21, ' ') + QByteArrayLiteral("\rATDT");
@@ -184,7 +185,7 @@ private slots:
         f.window.Restore_Data();
         QCOMPARE(f.window.Modem().cmbModem->currentText(), QStringLiteral("COM3 "));
         QVERIFY(connected(f));
-        QCOMPARE(f.window.Modem_Port, QByteArrayLiteral("3"));
+        QCOMPARE(probe(f.window).MSComm1().CommPort(), 3);
         QVERIFY(desktop().warnings.isEmpty());
     }
 
@@ -193,19 +194,20 @@ private slots:
         ModemWindowFixture f;
         f.processor.setStatus("6x1x4x0x0x");
         QVERIFY(connected(f));
-        QCOMPARE(f.window.cmdConnect->text(), QStringLiteral("&Disconnect"));
-        QVERIFY(f.window.lblDialing->isHidden());
-        QVERIFY(f.window.lblInitializing->isHidden());
-        QVERIFY(f.window.mnuProof->isEnabled());
-        QVERIFY(!f.window.mnuModemSettings->isEnabled());
+        QCOMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Disconnect"));
+        QVERIFY(probe(f.window).lblDialing()->isHidden());
+        QVERIFY(probe(f.window).lblInitializing()->isHidden());
+        QVERIFY(probe(f.window).mnuProof()->isEnabled());
+        QVERIFY(!probe(f.window).mnuModemSettings()->isEnabled());
         // One beep for the connect, one for the status read that the processor answered through the modem.
         QCOMPARE(desktop().beeps.size(), 2);
-        QCOMPARE(f.window.PP_Level, qint16(6));
-        QCOMPARE(f.window.PD_Level, qint16(1));
-        QCOMPARE(f.window.HQ_Level, qint16(4));
-        QVERIFY(f.window.cmdPP_Up->isEnabled());
+        QCOMPARE(probe(f.window).PP_Level(), qint16(6));
+        QCOMPARE(probe(f.window).PD_Level(), qint16(1));
+        QCOMPARE(probe(f.window).HQ_Level(), qint16(4));
+        QVERIFY(probe(f.window).cmdPP_Up()->isEnabled());
         // The modem readout: what the dial wait received, and the modem's line.
-        QCOMPARE(f.window.picShow->lines(), (QStringList{QStringLiteral("16"), QStringLiteral("CONNECT 2400")}));
+        QCOMPARE(probe(f.window).picShow()->lines(),
+                 (QStringList{QStringLiteral("16"), QStringLiteral("CONNECT 2400")}));
     }
 
     // Lines that are not the dial's result leave the wait going; here "BUSY" ends it afterwards.
@@ -224,11 +226,11 @@ private slots:
         options.dial = Outcome::None;
         ModemWindowFixture f(options);
         bool stillDialing = false;
-        when([&] { return !f.window.lblDialing->isHidden(); },
+        when([&] { return !probe(f.window).lblDialing()->isHidden(); },
              [&] {
                  emit f.modem.send(words);
                  QTimer::singleShot(100, [&] {
-                     stillDialing = !f.window.lblDialing->isHidden() && desktop().beeps.isEmpty();
+                     stillDialing = !probe(f.window).lblDialing()->isHidden() && desktop().beeps.isEmpty();
                      emit f.modem.send(QByteArrayLiteral("\r\nBUSY\r\n"));
                  });
              });
@@ -271,9 +273,9 @@ private slots:
         const double rate = 25;
         ModemWindowFixture f(options, rate);
         f.window.Modem().txtPhoneNumber->setText(number);
-        QLabel *banner = bannerName == QLatin1String("lblBusy")         ? f.window.lblBusy
-                         : bannerName == QLatin1String("lblNoDialtone") ? f.window.lblNoDialtone
-                                                                        : f.window.lblDialing;
+        QLabel *banner = bannerName == QLatin1String("lblBusy")         ? probe(f.window).lblBusy()
+                         : bannerName == QLatin1String("lblNoDialtone") ? probe(f.window).lblNoDialtone()
+                                                                        : probe(f.window).lblDialing();
         // The Dialing banner is up before the result: time a failure shown in it from the modem's word.
         std::unique_ptr<ShownFor> shown;
         if (caption.isEmpty())
@@ -291,14 +293,14 @@ private slots:
         QVERIFY(offLineLook(f.window));
         QVERIFY(desktop().beeps.isEmpty());
         QVERIFY(desktop().warnings.isEmpty());
-        QVERIFY(f.window.MSComm1.PortOpen());
+        QVERIFY(probe(f.window).MSComm1().PortOpen());
         QVERIFY(!f.received.contains("90x"));
 
-        const quint32 before = f.window.MSComm1.lineGeneration();
+        const quint32 before = probe(f.window).MSComm1().lineGeneration();
         f.modem.options.dial = Outcome::Connect;
         f.window.Modem().txtPhoneNumber->setText(QStringLiteral("5551234"));
         QVERIFY(connected(f));
-        QCOMPARE(f.window.MSComm1.lineGeneration(), before + 2); // closed, then opened again
+        QCOMPARE(probe(f.window).MSComm1().lineGeneration(), before + 2); // closed, then opened again
     }
 
     // A modem that gives no result at all: the dial wait's bound ends it, the line is dropped, one message.
@@ -312,7 +314,7 @@ private slots:
         f.window.cmdConnect_Click();
         QVERIFY(clock.elapsed() >= Pacing::DialWaitLimit.count() / 500);
         QVERIFY(offLineLook(f.window));
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QCOMPARE(desktop().warnings.size(), 1);
         QCOMPARE(desktop().warnings.first().title, LinkTexts::ModemErrorTitle);
         QCOMPARE(desktop().warnings.first().text,
@@ -327,21 +329,23 @@ private slots:
         f.clearLine();
         desktop().reset();
         bool hangingShown = false;
-        when([&] { return !f.window.lblHanging->isHidden(); },
-             [&] { hangingShown = !f.window.cmdPP_Up->isEnabled() && !f.window.mnuProof->isEnabled(); });
+        when([&] { return !probe(f.window).lblHanging()->isHidden(); },
+             [&] {
+                 hangingShown = !probe(f.window).cmdPP_Up()->isEnabled() && !probe(f.window).mnuProof()->isEnabled();
+             });
         // A second press while the modem hangs up has nothing more to do: no second "+++".
         when([&] { return f.received.contains("+++"); }, [&] { f.window.cmdConnect_Click(); });
         f.window.cmdConnect_Click();
         QVERIFY(hangingShown);
-        QVERIFY(f.window.lblConnected->isHidden());
+        QVERIFY(probe(f.window).lblConnected()->isHidden());
         QCOMPARE(f.received, QByteArrayLiteral("+++ATH\rATZ\r"));
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QCOMPARE(desktop().beeps.size(), 1);
         QVERIFY(desktop().warnings.isEmpty());
         QVERIFY(offLineLook(f.window));
         QVERIFY(!f.modem.callUp());
         // The modem's answers, as the hang-up wait saw them.
-        QCOMPARE(f.window.picShow->lines().last(), QStringLiteral("OK"));
+        QCOMPARE(probe(f.window).picShow()->lines().last(), QStringLiteral("OK"));
     }
 
     // A modem takes "+++" as its escape only after a second of silence on the line; a Disconnect pressed as
@@ -351,7 +355,7 @@ private slots:
         ModemWindowFixture f;
         QVERIFY(connected(f));
         f.window.cmdPP_Up_Click();
-        QVERIFY(f.window.cmdPP_Up->isEnabled());
+        QVERIFY(probe(f.window).cmdPP_Up()->isEnabled());
         QTRY_VERIFY(f.received.endsWith("777x"));
         f.clearLine();
         desktop().reset();
@@ -388,7 +392,7 @@ private slots:
         f.window.cmdConnect_Click();
         QTest::qWait(20);
         QCOMPARE(f.received, QByteArray());
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QCOMPARE(desktop().warnings.size(), 1);
         QCOMPARE(desktop().warnings.first().title, LinkTexts::PortErrorTitle);
         QCOMPARE(desktop().warnings.first().text, message);
@@ -399,7 +403,7 @@ private slots:
     {
         ModemWindowFixture f;
         QVERIFY(connected(f));
-        f.window.MSComm1.PortOpen(false);
+        probe(f.window).MSComm1().PortOpen(false);
         f.clearLine();
         desktop().reset();
         f.window.cmdConnect_Click();
@@ -418,7 +422,7 @@ private slots:
         QVERIFY(connected(f));
         desktop().reset();
         f.window.cmdConnect_Click();
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QVERIFY(offLineLook(f.window));
         QVERIFY(desktop().beeps.isEmpty());
         QCOMPARE(desktop().warnings.size(), 1);
@@ -451,7 +455,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(f.received, sentBefore + QByteArrayLiteral("+++ATH\rATZ\r"));
         QVERIFY(offLineLook(f.window));
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QCOMPARE(desktop().beeps.size(), 1); // the hang-up's
         QVERIFY(desktop().warnings.isEmpty());
         QCOMPARE(f.modem.state(), EmulatedModem::State::Command);
@@ -466,7 +470,7 @@ private slots:
         desktop().answers = {true};
         f.window.cmdExit_Click();
         QCOMPARE(desktop().ends, 1);
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QTest::qWait(50);
         QCOMPARE(f.received, QByteArray());
     }

@@ -32,8 +32,8 @@ private slots:
         m.txtPhoneNumber->setText(QStringLiteral("5551234"));
 
         f.window.cmdConnect_Click();
-        QVERIFY(!f.window.lblConnected->isHidden());
-        QCOMPARE(f.window.lblDialing->text(), QStringLiteral("             Dialing  9,,*70,,5551234"));
+        QVERIFY(!probe(f.window).lblConnected()->isHidden());
+        QCOMPARE(probe(f.window).lblDialing()->text(), QStringLiteral("             Dialing  9,,*70,,5551234"));
         const QList<QByteArray> steps{"ATM1L1\r", "ats37=6\r", "ate0\r", "at%c0\r", "ATDT9,,*70,,5551234\r"};
         QCOMPARE(f.received.left(steps.join().size()), steps.join());
         for (qsizetype i = 1; i < steps.size(); ++i) {
@@ -54,7 +54,7 @@ private slots:
         const qint64 command = f.timeOf("ATZ") - f.timeOf("ATH");
         QVERIFY2(guard >= 2990 && guard < 3400, qPrintable(QString::number(guard)));
         QVERIFY2(command >= 990 && command < 1400, qPrintable(QString::number(command)));
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QVERIFY(!f.modem.callUp());
         QVERIFY(TestEnvironment::desktop().warnings.isEmpty());
         QCOMPARE(TestEnvironment::desktop().beeps.size(), 3); // connect, status read, hang-up

@@ -45,15 +45,17 @@ struct Line : ModemWindowFixture
     bool connected()
     {
         window.cmdConnect_Click();
-        return !window.lblConnected->isHidden() && window.MSComm1.PortOpen() && !desktop().beeps.isEmpty();
+        return !probe(window).lblConnected()->isHidden() && probe(window).MSComm1().PortOpen()
+               && !desktop().beeps.isEmpty();
     }
 };
 
 bool offLine(frmMain &w)
 {
-    return w.cmdConnect->text() == QStringLiteral("&Connect") && banners(w) == QStringList{QStringLiteral("Off Line")}
-           && !w.mnuProof->isEnabled() && w.mnuModemSettings->isEnabled() && buttonsEnabled(w) == 0
-           && !w.Timer1.isActive() && !w.MSComm1.PortOpen() && allLampsLit(w);
+    return probe(w).cmdConnect()->text() == QStringLiteral("&Connect")
+           && banners(w) == QStringList{QStringLiteral("Off Line")} && !probe(w).mnuProof()->isEnabled()
+           && probe(w).mnuModemSettings()->isEnabled() && buttonsEnabled(w) == 0 && !probe(w).Timer1().isActive()
+           && !probe(w).MSComm1().PortOpen() && allLampsLit(w);
 }
 
 enum class Step { Idle, Connect, Write, Proof };
@@ -100,7 +102,7 @@ private slots:
         frmMain &w = f.window;
         f.processor.setStatus("3x6x1x3x0x");
         if (step == Step::Connect) {
-            w.PP_Level = w.PD_Level = w.HQ_Level = w.LQ_Level = 5;
+            probe(w).PP_Level() = probe(w).PD_Level() = probe(w).HQ_Level() = probe(w).LQ_Level() = 5;
         } else {
             QVERIFY(f.connected());
             QCOMPARE(lamps(w), QStringLiteral("PP 3, PD 6, HQ 1, LQ 3"));
@@ -112,7 +114,7 @@ private slots:
 
         qsizetype beepsAtLoss = -1;
         if (step != Step::Idle)
-            when([&] { return times == 0 ? !w.lblUpdating->isHidden() : f.received.count(after) >= times; },
+            when([&] { return times == 0 ? !probe(w).lblUpdating()->isHidden() : f.received.count(after) >= times; },
                  [&] {
                      beepsAtLoss = desktop().beeps.size();
                      f.modem.dropCarrier();
@@ -124,9 +126,9 @@ private slots:
             break;
         case Step::Connect: w.cmdConnect_Click(); break;
         case Step::Write: w.cmdPP_Up_Click(); break;
-        case Step::Proof: w.Proof(); break;
+        case Step::Proof: w.mnuProof_Click(); break;
         }
-        QTRY_COMPARE(w.cmdConnect->text(), QStringLiteral("&Connect"));
+        QTRY_COMPARE(probe(w).cmdConnect()->text(), QStringLiteral("&Connect"));
         const qsizetype receivedAtLoss = f.received.size();
         QTest::qWait(100);
 
@@ -191,7 +193,8 @@ private slots:
         when([&] { return f.received.endsWith("91x8x4x6x1x3x0x"); },
              [&] {
                  f.clearLine();
-                 when([&] { return !f.window.lblHanging->isHidden(); }, [&] { bannersHangingUp = banners(f.window); });
+                 when([&] { return !probe(f.window).lblHanging()->isHidden(); },
+                      [&] { bannersHangingUp = banners(f.window); });
                  f.window.cmdConnect_Click();
                  pressed = true;
              });
@@ -216,8 +219,8 @@ private slots:
         QSignalSpy modemPortClosed(&f.emulator, &Emulator::portClosed);
         QVERIFY(modemPortClosed.isValid());
         f.window.cmdConnect_Click();
-        QCOMPARE(f.window.cmdConnect->text(), QStringLiteral("&Connect"));
-        QVERIFY(f.window.MSComm1.PortOpen());
+        QCOMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Connect"));
+        QVERIFY(probe(f.window).MSComm1().PortOpen());
         f.clearLine();
 
         setValue(f.window.Modem().optDirect, -1);
@@ -226,7 +229,7 @@ private slots:
         QCOMPARE(com1.received, QByteArrayLiteral("90x"));
         QCOMPARE(f.received, QByteArray());
         QCOMPARE(lamps(f.window), QStringLiteral("PP 3, PD 5, HQ 2, LQ 2"));
-        QCOMPARE(f.window.MSComm1.openDevice(), com1.emulator.device());
+        QCOMPARE(probe(f.window).MSComm1().openDevice(), com1.emulator.device());
         QTRY_COMPARE(modemPortClosed.size(), 1);
     }
 
@@ -270,10 +273,10 @@ private slots:
             QVERIFY(f.connected());
         desktop().reset();
         bool newCall = false;
-        when([&] { return duringHangUp ? f.received.endsWith("+++") : !w.lblBusy->isHidden(); },
+        when([&] { return duringHangUp ? f.received.endsWith("+++") : !probe(w).lblBusy()->isHidden(); },
              [&] {
                  f.emulator.hangUp();
-                 when([&] { return w.cmdConnect->text() == QStringLiteral("&Connect"); },
+                 when([&] { return probe(w).cmdConnect()->text() == QStringLiteral("&Connect"); },
                       [&] {
                           f.modem.options.dial = EmulatedModem::Outcome::Connect;
                           w.cmdConnect_Click();
@@ -283,9 +286,9 @@ private slots:
         w.cmdConnect_Click();
         QVERIFY(newCall);
         QTest::qWait(100);
-        QCOMPARE(w.cmdConnect->text(), QStringLiteral("&Disconnect"));
+        QCOMPARE(probe(w).cmdConnect()->text(), QStringLiteral("&Disconnect"));
         QCOMPARE(banners(w), QStringList{QStringLiteral("Connected")});
-        QVERIFY(w.MSComm1.PortOpen());
+        QVERIFY(probe(w).MSComm1().PortOpen());
         QVERIFY(f.modem.callUp());
         QCOMPARE(lamps(w), QStringLiteral("PP 3, PD 5, HQ 2, LQ 2"));
         QCOMPARE(desktop().warnings.size(), 1);

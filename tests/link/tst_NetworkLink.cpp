@@ -137,24 +137,24 @@ private slots:
         QVERIFY(linkTo(server.address()));
         f.window.Modem().cmbPort->setCurrentText(QStringLiteral("COM %1").arg(NetworkPort));
 
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
         QVERIFY(desktop().warnings.isEmpty());
         QCOMPARE(lamps(f.window), QStringLiteral("PP 3, PD 5, HQ 2, LQ 2"));
         QCOMPARE(buttonsEnabled(f.window), 6);
         QCOMPARE(lineOf(f.line.emulator.device()), QStringLiteral("2400 8N1, no flow control"));
         QCOMPARE(f.line.received, QByteArrayLiteral("90x"));
 
-        f.window.cmdPP_Up->click();
+        probe(f.window).cmdPP_Up()->click();
         QCOMPARE(f.line.processor.pp, 4);
         QCOMPARE(lamps(f.window), QStringLiteral("PP 4, PD 5, HQ 2, LQ 2"));
 
-        f.window.mnuProof->trigger();
+        probe(f.window).mnuProof()->trigger();
         QCOMPARE(f.line.processor.proof, 1);
-        QVERIFY(!f.window.lblProof->isHidden());
+        QVERIFY(!probe(f.window).lblProof()->isHidden());
         QCOMPARE(desktop().beeps.size(), 2);
 
-        f.window.cmdConnect->click();
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        probe(f.window).cmdConnect()->click();
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QVERIFY(desktop().warnings.isEmpty());
     }
 
@@ -173,7 +173,7 @@ private slots:
 
         f.window.cmdConnect_Click();
         QVERIFY(desktop().warnings.isEmpty());
-        QVERIFY(!f.window.lblConnected->isHidden());
+        QVERIFY(!probe(f.window).lblConnected()->isHidden());
         QVERIFY(f.modem.callUp());
         QCOMPARE(lamps(f.window), QStringLiteral("PP 6, PD 1, HQ 4, LQ 0"));
         QVERIFY(f.received.endsWith("90x"));
@@ -182,7 +182,7 @@ private slots:
         f.window.cmdConnect_Click();
         QCOMPARE(f.received, QByteArrayLiteral("+++ATH\rATZ\r"));
         QVERIFY(!f.modem.callUp());
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QVERIFY(desktop().warnings.isEmpty());
     }
 
@@ -231,7 +231,7 @@ private slots:
         const QString address = networkAddress(qPrintable(scheme), Ser2NetFixture::freePort());
         QVERIFY(linkTo(address));
         f.window.Modem().cmbPort->setCurrentText(QStringLiteral("COM %1").arg(NetworkPort));
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
         QCOMPARE(desktop().warnings.size(), 1);
         QCOMPARE(desktop().warnings[0].title, LinkTexts::PortErrorTitle);
@@ -239,9 +239,9 @@ private slots:
                  QStringLiteral("COM 2 (%1) could not be opened: the connection was refused (is the device server "
                                 "running, and is this its port?).")
                      .arg(address));
-        QCOMPARE(f.window.cmdConnect->text(), QStringLiteral("&Connect"));
-        QVERIFY(!f.window.lblOffLine->isHidden());
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QCOMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Connect"));
+        QVERIFY(!probe(f.window).lblOffLine()->isHidden());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
     }
 
     // A link whose target looks like an address but is not one that can be reached is not taken for a device.
@@ -285,10 +285,10 @@ private slots:
         f.window.Modem().cmbPort->setCurrentText(QStringLiteral("COM %1").arg(NetworkPort));
         QElapsedTimer clock;
         clock.start();
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
         QVERIFY(desktop().warnings.isEmpty());
-        QCOMPARE(f.window.cmdConnect->text(), QStringLiteral("&Disconnect"));
+        QCOMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Disconnect"));
         QCOMPARE(banners(f.window), (QStringList{QStringLiteral("Off Line"), QStringLiteral("Connected")}));
         QVERIFY(allLampsLit(f.window));
         QCOMPARE(buttonsEnabled(f.window), 0);
@@ -314,21 +314,21 @@ private slots:
         f.window.Modem().cmbPort->setCurrentText(QStringLiteral("COM %1").arg(NetworkPort));
         desktop().answers = {true};
         when([&] { return peer.received.contains(WillComPort); },
-             [&] { exit ? f.window.Exit_Program() : f.window.cmdConnect->click(); });
+             [&] { exit ? f.window.Exit_Program() : probe(f.window).cmdConnect()->click(); });
         QElapsedTimer clock;
         clock.start();
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
         QVERIFY(clock.elapsed() < Pacing::NetworkNegotiationLimit.count());
         QVERIFY(desktop().warnings.isEmpty());
         QCOMPARE(desktop().ends, exit ? 1 : 0);
-        QVERIFY(!f.window.MSComm1.PortOpen());
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QTRY_COMPARE(peer.socket->state(), QAbstractSocket::UnconnectedState);
         if (exit)
             return; // the program ends here; the window is of no more interest
-        QCOMPARE(f.window.cmdConnect->text(), QStringLiteral("&Connect"));
-        QVERIFY(!f.window.lblOffLine->isHidden());
-        QVERIFY(f.window.lblConnected->isHidden());
+        QCOMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Connect"));
+        QVERIFY(!probe(f.window).lblOffLine()->isHidden());
+        QVERIFY(probe(f.window).lblConnected()->isHidden());
     }
 
     // A server that refuses COM port control is used as a plain Telnet link, at once: the payload still goes

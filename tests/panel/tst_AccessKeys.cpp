@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "frmMainProbe.h"
 #include "panel/frmMain.h"
 #include "settings/TabControl.h"
 #include "settings/frmModem.h"
@@ -29,7 +30,7 @@ private slots:
         QFETCH(QString, button);
         frmMain w;
         w.Form_Load();
-        QPushButton *pressed = button == QLatin1String("cmdConnect") ? w.cmdConnect : w.cmdExit;
+        QPushButton *pressed = button == QLatin1String("cmdConnect") ? probe(w).cmdConnect() : probe(w).cmdExit();
         // What the buttons then do is tested with their handlers; here only that the key reaches them.
         disconnect(pressed, &QPushButton::clicked, &w, nullptr);
         QSignalSpy clicks(pressed, &QPushButton::clicked);
@@ -56,7 +57,8 @@ private slots:
         QFETCH(QString, menu);
         frmMain w;
         w.Form_Load();
-        QMap<QString, QMenu *> menus{{"&File", w.mnuFile}, {"&Modem", w.mnuModem}, {"&Help", w.mnuHelpMenu}};
+        QMap<QString, QMenu *> menus{
+            {"&File", probe(w).mnuFile()}, {"&Modem", probe(w).mnuModem()}, {"&Help", probe(w).mnuHelpMenu()}};
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));

@@ -3,6 +3,7 @@
 #include "app/SplashLogo.h"
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
+#include "frmMainProbe.h"
 #include "link/Pacing.h"
 #include "panel/BannerAnnouncer.h"
 #include "panel/Lamp.h"
@@ -121,8 +122,8 @@ private slots:
         verifyAllNamed(&about);
         frmSplash splash;
         verifyAllNamed(&splash);
-        QCOMPARE(accessibleText(w->cmdPP_Up), QStringLiteral("Increase Peak Processing"));
-        QCOMPARE(accessibleText(w->cmdConnect), QStringLiteral("Connect"));
+        QCOMPARE(accessibleText(probe(*w).cmdPP_Up()), QStringLiteral("Increase Peak Processing"));
+        QCOMPARE(accessibleText(probe(*w).cmdConnect()), QStringLiteral("Connect"));
     }
 
     void columnsReportTheirValues_data()
@@ -149,17 +150,18 @@ private slots:
         struct Column
         {
             const char *name;
-            qint16 frmMain::*level;
+            qint16 &(SessionProbe::*level)() const;
             void (frmMain::*paint)();
-            QVector<Lamp *> frmMain::*lamps;
+            QVector<Lamp *> &(frmMainProbe::*lamps)() const;
             QString offLine;
         };
         const Column columns[] = {
-            {"picPP", &frmMain::PP_Level, &frmMain::Peak, &frmMain::picPP, "Peak Processing: no value"},
-            {"picPD", &frmMain::PD_Level, &frmMain::Program, &frmMain::picPD, "Program Density: no value"},
-            {"picHQ", &frmMain::HQ_Level, &frmMain::High, &frmMain::picHQ, "High EQ: no value"},
-            {"picLQ", &frmMain::LQ_Level, &frmMain::Low, &frmMain::picLQ, "Low EQ: no value"},
+            {"picPP", &SessionProbe::PP_Level, &frmMain::Peak, &frmMainProbe::picPP, "Peak Processing: no value"},
+            {"picPD", &SessionProbe::PD_Level, &frmMain::Program, &frmMainProbe::picPD, "Program Density: no value"},
+            {"picHQ", &SessionProbe::HQ_Level, &frmMain::High, &frmMainProbe::picHQ, "High EQ: no value"},
+            {"picLQ", &SessionProbe::LQ_Level, &frmMain::Low, &frmMainProbe::picLQ, "Low EQ: no value"},
         };
+        const frmMainProbe look = probe(*w);
         const Column &c = columns[columnIndex];
         QWidget *standIn = column(*w, c.name);
         QVERIFY(standIn);
@@ -167,27 +169,28 @@ private slots:
         w->Displays_On();
         QCOMPARE(accessibleText(standIn), c.offLine);
 
-        (*w).*c.level = qint16(value);
+        (look.*c.level)() = qint16(value);
         ((*w).*c.paint)();
         QCOMPARE(accessibleText(standIn), expected);
         // Each lamp says what it stands for and whether it is lit.
-        const QVector<Lamp *> &lamps = (*w).*c.lamps;
+        const QVector<Lamp *> &lamps = (look.*c.lamps)();
         for (int i = 0; i < lamps.size(); ++i)
             QCOMPARE(accessibleText(lamps[i], QAccessible::Description),
                      i == value ? QStringLiteral("lit") : QStringLiteral("not lit"));
 
         w->Displays_On();
         QCOMPARE(accessibleText(standIn), c.offLine);
-        (*w).*c.level = 0;
+        (look.*c.level)() = 0;
     }
 
     void lampNamesAndStandInsLeaveTheWindowAsItWas()
     {
-        QCOMPARE(accessibleText(w->picPP[3]), QStringLiteral("Peak Processing lamp 4"));
-        QCOMPARE(accessibleText(w->picHQ[4]), QStringLiteral("High EQ lamp +6 dB"));
-        QCOMPARE(accessibleText(w->picLQ[2]), QStringLiteral("Low EQ lamp 0 dB"));
+        QCOMPARE(accessibleText(probe(*w).picPP()[3]), QStringLiteral("Peak Processing lamp 4"));
+        QCOMPARE(accessibleText(probe(*w).picHQ()[4]), QStringLiteral("High EQ lamp +6 dB"));
+        QCOMPARE(accessibleText(probe(*w).picLQ()[2]), QStringLiteral("Low EQ lamp 0 dB"));
         // The stand-ins take no clicks and lie behind the lamps.
-        for (const QVector<Lamp *> *lamps : {&w->picPP, &w->picPD, &w->picHQ, &w->picLQ})
+        for (const QVector<Lamp *> *lamps :
+             {&probe(*w).picPP(), &probe(*w).picPD(), &probe(*w).picHQ(), &probe(*w).picLQ()})
             for (Lamp *lamp : *lamps)
                 QCOMPARE(w->centralWidget()->childAt(lamp->geometry().center()), lamp);
         QVERIFY(column(*w, "picPP")->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -205,10 +208,10 @@ private slots:
     {
         QFETCH(QString, banner);
         const QMap<QString, QLabel *> banners{
-            {"lblConnected", w->lblConnected}, {"lblUpdating", w->lblUpdating},
-            {"lblBusy", w->lblBusy},           {"lblNoDialtone", w->lblNoDialtone},
-            {"lblDialing", w->lblDialing},     {"lblInitializing", w->lblInitializing},
-            {"lblHanging", w->lblHanging},     {"lblProof", w->lblProof}};
+            {"lblConnected", probe(*w).lblConnected()}, {"lblUpdating", probe(*w).lblUpdating()},
+            {"lblBusy", probe(*w).lblBusy()},           {"lblNoDialtone", probe(*w).lblNoDialtone()},
+            {"lblDialing", probe(*w).lblDialing()},     {"lblInitializing", probe(*w).lblInitializing()},
+            {"lblHanging", probe(*w).lblHanging()},     {"lblProof", probe(*w).lblProof()}};
         QLabel *label = banners.value(banner);
         label->show();
         QCOMPARE(announcements(label), 1);
@@ -224,11 +227,11 @@ private slots:
     void theProofBlinkIsAnnouncedOnce()
     {
         QTest::qWait(Pacing::scaled(3 * double(Pacing::ProofBlink.count())) + 20);
-        w->lblProof->show();
+        probe(*w).lblProof()->show();
         for (int tick = 0; tick < 6; ++tick)
             w->Timer1_Timer();
-        QCOMPARE(announcements(w->lblProof), 1);
-        w->lblProof->hide();
+        QCOMPARE(announcements(probe(*w).lblProof()), 1);
+        probe(*w).lblProof()->hide();
         TestEnvironment::desktop().reset();
     }
 };

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "frmMainProbe.h"
 #include "link/Pacing.h"
 #include "panel/Lamp.h"
 #include "panel/ReadoutBox.h"
@@ -18,19 +19,21 @@ namespace {
 
 QList<QVector<Lamp *> *> columnsOf(frmMain &w)
 {
-    return {&w.picPP, &w.picPD, &w.picHQ, &w.picLQ};
+    return {&probe(w).picPP(), &probe(w).picPD(), &probe(w).picHQ(), &probe(w).picLQ()};
 }
 
 QList<QPushButton *> adjustButtonsOf(frmMain &w)
 {
-    return {w.cmdPP_Up, w.cmdPP_Dn, w.cmdPD_Up, w.cmdPD_Dn, w.cmdHigh, w.cmdLow};
+    return {probe(w).cmdPP_Up(), probe(w).cmdPP_Dn(), probe(w).cmdPD_Up(),
+            probe(w).cmdPD_Dn(), probe(w).cmdHigh(),  probe(w).cmdLow()};
 }
 
 // Front first, as the banners stack.
 QList<QLabel *> bannersOf(frmMain &w)
 {
-    return {w.lblNoDialtone, w.lblBusy,    w.lblInitializing, w.lblUpdating, w.lblOffLine,
-            w.lblProof,      w.lblHanging, w.lblConnected,    w.lblDialing};
+    return {probe(w).lblNoDialtone(), probe(w).lblBusy(),      probe(w).lblInitializing(),
+            probe(w).lblUpdating(),   probe(w).lblOffLine(),   probe(w).lblProof(),
+            probe(w).lblHanging(),    probe(w).lblConnected(), probe(w).lblDialing()};
 }
 
 } // namespace
@@ -103,7 +106,7 @@ private slots:
             }
             actual = QString("%1 enabled, %2 visible").arg(enabled).arg(visible);
         } else if (item == "cmdConnect" || item == "cmdExit") {
-            QPushButton *b = item == "cmdConnect" ? w.cmdConnect : w.cmdExit;
+            QPushButton *b = item == "cmdConnect" ? probe(w).cmdConnect() : probe(w).cmdExit();
             actual = b->text() + (b->isEnabled() ? " enabled" : " disabled");
         } else if (item == "banners shown") {
             QStringList shown;
@@ -112,29 +115,30 @@ private slots:
                     shown << banner->text();
             actual = shown.join(", ");
         } else if (item == "mnuProof") {
-            actual = QString(w.mnuProof->isEnabled() ? "enabled" : "disabled")
-                     + (w.mnuProof->isChecked() ? " checked" : " unchecked");
+            actual = QString(probe(w).mnuProof()->isEnabled() ? "enabled" : "disabled")
+                     + (probe(w).mnuProof()->isChecked() ? " checked" : " unchecked");
         } else if (item == "other menu items") {
-            const QList<QAction *> others{w.mnuFileSave, w.mnuFileExit, w.mnuModemSettings, w.mnuAbout,
-                                          w.mnuHelpMenu->menuAction()};
+            const QList<QAction *> others{probe(w).mnuFileSave(), probe(w).mnuFileExit(), probe(w).mnuModemSettings(),
+                                          probe(w).mnuAbout(), probe(w).mnuHelpMenu()->menuAction()};
             int enabled = 0;
             for (QAction *a : others)
                 enabled += a->isEnabled();
             actual = QString("%1 of %2 enabled").arg(enabled).arg(others.size());
         } else if (item == "timers") {
             actual = QString("Timer1 %1, Timer2 %2")
-                         .arg(w.Timer1.isActive() ? "running" : "stopped", w.Timer2.isActive() ? "running" : "stopped");
+                         .arg(probe(w).Timer1().isActive() ? "running" : "stopped",
+                              probe(w).Timer2().isActive() ? "running" : "stopped");
         } else if (item == "picShow") {
-            actual = w.picShow->lines().join('\n');
+            actual = probe(w).picShow()->lines().join('\n');
         } else if (item == "serial port") {
-            actual = w.MSComm1.PortOpen() ? "open" : "closed";
+            actual = probe(w).MSComm1().PortOpen() ? "open" : "closed";
         } else if (item == "settings") {
             actual = QString("%1 %2 %3 %4 %5")
-                         .arg(w.PP_Level)
-                         .arg(w.PD_Level)
-                         .arg(w.HQ_Level)
-                         .arg(w.LQ_Level)
-                         .arg(w.Proof_Flag);
+                         .arg(probe(w).PP_Level())
+                         .arg(probe(w).PD_Level())
+                         .arg(probe(w).HQ_Level())
+                         .arg(probe(w).LQ_Level())
+                         .arg(probe(w).Proof_Flag());
         }
         QCOMPARE(actual, expected);
     }
@@ -195,7 +199,8 @@ private slots:
         frmMain w;
         w.Form_Load();
         const QList<QVector<Lamp *> *> lamps = columnsOf(w);
-        const QList<qint16 *> fields{&w.PP_Level, &w.PD_Level, &w.HQ_Level, &w.LQ_Level};
+        const QList<qint16 *> fields{&probe(w).PP_Level(), &probe(w).PD_Level(), &probe(w).HQ_Level(),
+                                     &probe(w).LQ_Level()};
         const QList<void (frmMain::*)()> painters{&frmMain::Peak, &frmMain::Program, &frmMain::High, &frmMain::Low};
 
         *fields[column] = qint16(value);
@@ -253,12 +258,15 @@ private slots:
         QFETCH(QRect, twips);
         frmMain &w = *loaded;
         const QHash<QString, QWidget *> byName{
-            {"cmdPP_Up", w.cmdPP_Up},     {"cmdPP_Dn", w.cmdPP_Dn},     {"cmdPD_Up", w.cmdPD_Up},
-            {"cmdPD_Dn", w.cmdPD_Dn},     {"cmdHigh", w.cmdHigh},       {"cmdLow", w.cmdLow},
-            {"cmdConnect", w.cmdConnect}, {"cmdExit", w.cmdExit},       {"picShow", w.picShow},
-            {"lblOffLine", w.lblOffLine}, {"lblDialing", w.lblDialing}, {"lblProof", w.lblProof},
-            {"Label2(0)", w.Label2[0]},   {"Label2(4)", w.Label2[4]},   {"Label1(0)", w.Label1[0]},
-            {"Label1(15)", w.Label1[15]}, {"Label1(18)", w.Label1[18]}, {"Label1(25)", w.Label1[25]},
+            {"cmdPP_Up", probe(w).cmdPP_Up()},     {"cmdPP_Dn", probe(w).cmdPP_Dn()},
+            {"cmdPD_Up", probe(w).cmdPD_Up()},     {"cmdPD_Dn", probe(w).cmdPD_Dn()},
+            {"cmdHigh", probe(w).cmdHigh()},       {"cmdLow", probe(w).cmdLow()},
+            {"cmdConnect", probe(w).cmdConnect()}, {"cmdExit", probe(w).cmdExit()},
+            {"picShow", probe(w).picShow()},       {"lblOffLine", probe(w).lblOffLine()},
+            {"lblDialing", probe(w).lblDialing()}, {"lblProof", probe(w).lblProof()},
+            {"Label2(0)", probe(w).Label2()[0]},   {"Label2(4)", probe(w).Label2()[4]},
+            {"Label1(0)", probe(w).Label1()[0]},   {"Label1(15)", probe(w).Label1()[15]},
+            {"Label1(18)", probe(w).Label1()[18]}, {"Label1(25)", probe(w).Label1()[25]},
         };
         QWidget *widget = byName.value(control);
         QVERIFY(widget);
@@ -269,14 +277,14 @@ private slots:
     void scaleLabelsAndHeadings()
     {
         frmMain &w = *loaded;
-        QCOMPARE(w.Label1.size(), 26);
+        QCOMPARE(probe(w).Label1().size(), 26);
         QStringList captions;
-        for (QLabel *l : w.Label1)
+        for (QLabel *l : probe(w).Label1())
             captions << l->text();
         QCOMPARE(captions.join(','), QString("1 (MIN),2,3,4,5,6,7,8 (MAX),1 (MIN),2,3,4,5,6,7,8 (MAX),"
                                              "-6,-3,0dB,+3,+6,-6,-3,0dB,+3,+6"));
         QStringList headings;
-        for (QLabel *l : w.Label2) {
+        for (QLabel *l : probe(w).Label2()) {
             headings << l->text();
             QVERIFY(l->font().bold());
             QVERIFY(l->wordWrap());
@@ -302,9 +310,9 @@ private slots:
         QVERIFY(qAbs(w.frameGeometry().center().y() - screen.center().y()) <= 1);
 
         // The controls keep their places when the window is resized.
-        const QRect exitPlace = w.cmdExit->geometry();
+        const QRect exitPlace = probe(w).cmdExit()->geometry();
         w.resize(w.width() + 80, w.height() + 40);
-        QCOMPARE(w.cmdExit->geometry(), exitPlace);
+        QCOMPARE(probe(w).cmdExit()->geometry(), exitPlace);
     }
 
     void menuBar()
@@ -315,12 +323,13 @@ private slots:
             menus << a->text();
         QCOMPARE(menus, QStringList({"&File", "&Modem", "&Help"}));
         QStringList file;
-        for (QAction *a : w.mnuFile->actions())
+        for (QAction *a : probe(w).mnuFile()->actions())
             file << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(file, QStringList({"&Save Settings", "&Proof", "-", "E&xit"}));
-        QCOMPARE(w.mnuModemSettings->text(), QString("&Modem Settings"));
-        QCOMPARE(w.mnuAbout->text(), QString("About"));
-        for (QAction *a : {w.mnuFileSave, w.mnuProof, w.mnuFileExit, w.mnuModemSettings, w.mnuAbout})
+        QCOMPARE(probe(w).mnuModemSettings()->text(), QString("&Modem Settings"));
+        QCOMPARE(probe(w).mnuAbout()->text(), QString("About"));
+        for (QAction *a : {probe(w).mnuFileSave(), probe(w).mnuProof(), probe(w).mnuFileExit(),
+                           probe(w).mnuModemSettings(), probe(w).mnuAbout()})
             QVERIFY(a->shortcut().isEmpty());
     }
 
@@ -392,7 +401,7 @@ private slots:
         QFETCH(int, front);
         frmMain w;
         w.Form_Load();
-        w.lblOffLine->hide();
+        probe(w).lblOffLine()->hide();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QList<QLabel *> banners = bannersOf(w);
@@ -409,7 +418,7 @@ private slots:
     {
         frmMain w;
         w.Form_Load();
-        w.lblOffLine->hide();
+        probe(w).lblOffLine()->hide();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QColor red(255, 0, 0), lightGreen(128, 255, 128);
@@ -417,14 +426,14 @@ private slots:
         const QPoint aboveShort = Twips::at(120 + 60, 2100 + 30);
         const QPoint belowShort = Twips::at(120 + 60, 2160 + 255 + 30);
 
-        w.lblConnected->show();
+        probe(w).lblConnected()->show();
         QCOMPARE(w.centralWidget()->grab().toImage().pixelColor(middle), lightGreen);
-        w.lblProof->show();
+        probe(w).lblProof()->show();
         QImage shot = w.centralWidget()->grab().toImage();
         QCOMPARE(shot.pixelColor(middle), red);
         QCOMPARE(shot.pixelColor(aboveShort), red);
 
-        w.lblUpdating->show();
+        probe(w).lblUpdating()->show();
         shot = w.centralWidget()->grab().toImage();
         QCOMPARE(shot.pixelColor(middle), lightGreen);
         QCOMPARE(shot.pixelColor(aboveShort), red);

@@ -64,10 +64,10 @@ struct Watch
     explicit Watch(frmMain &w) : window(w)
     {
         QObject::connect(&poll, &QTimer::timeout, &poll, [this] {
-            mostHeld = std::max(mostHeld, window.Rx_Buffer.size());
-            longestModemLine = std::max(longestModemLine, window.Modem_Line.size());
-            mostScanned = std::max(mostScanned, window.Modem_Scan.received());
-            mostKeptByScan = std::max(mostKeptByScan, window.Modem_Scan.keptSize());
+            mostHeld = std::max(mostHeld, probe(window).Rx_Buffer().size());
+            longestModemLine = std::max(longestModemLine, probe(window).Modem_Line().size());
+            mostScanned = std::max(mostScanned, probe(window).Modem_Scan().received());
+            mostKeptByScan = std::max(mostKeptByScan, probe(window).Modem_Scan().keptSize());
         });
         poll.start(1);
     }
@@ -112,7 +112,7 @@ private slots:
         f.window.cmdConnect_Click(); // disconnect
         answerWith(f, "90x", bytes, true);
         Watch watch(f.window);
-        watch.timerDuring(f.window.lblUpdating);
+        watch.timerDuring(probe(f.window).lblUpdating());
 
         f.window.cmdConnect_Click();
 
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(allLampsLit(f.window));
         QCOMPARE(banners(f.window), (QStringList{QStringLiteral("Off Line"), QStringLiteral("Connected")}));
         QCOMPARE(buttonsEnabled(f.window), 0);
-        QCOMPARE(f.window.Rx_Buffer, QByteArray());
+        QCOMPARE(probe(f.window).Rx_Buffer(), QByteArray());
     }
 
     // A reply of 10,000 characters passes the arrival test at once: its values are read from its start, and
@@ -141,12 +141,12 @@ private slots:
         QCOMPARE(TestEnvironment::desktop().beeps.size(), 1);
         QCOMPARE(settings(f.window), QStringLiteral("PP 5, PD 2, HQ 3, LQ 1, Proof 0"));
         QCOMPARE(lamps(f.window), QStringLiteral("PP 5, PD 2, HQ 3, LQ 1"));
-        QVERIFY(f.window.Rx_Buffer.size() <= reply.size());
-        QVERIFY(reply.startsWith(f.window.Rx_Buffer));
+        QVERIFY(probe(f.window).Rx_Buffer().size() <= reply.size());
+        QVERIFY(reply.startsWith(probe(f.window).Rx_Buffer()));
         QVERIFY(watch.mostHeld <= reply.size());
         // What the take left waiting is discarded by the next exchange, before it sends.
         f.window.cmdPP_Up_Click();
-        QVERIFY(f.window.Rx_Buffer.size() <= reply.size());
+        QVERIFY(probe(f.window).Rx_Buffer().size() <= reply.size());
     }
 
     // Answers that fail the write's echo test or the proof switch's report test change nothing the window
@@ -173,9 +173,9 @@ private slots:
         connectedAt4613(f);
         answerWith(f, proof ? "2x" : "0x", bytes); // after the proof command and the poll; after the settings
         Watch watch(f.window);
-        watch.timerDuring(f.window.lblUpdating);
+        watch.timerDuring(probe(f.window).lblUpdating());
 
-        proof ? f.window.Proof() : f.window.cmdPP_Up_Click();
+        proof ? f.window.mnuProof_Click() : f.window.cmdPP_Up_Click();
 
         QVERIFY(watch.firedInWait);
         QVERIFY(!f.line.received.contains("777x"));
@@ -186,8 +186,8 @@ private slots:
         QCOMPARE(lamps(f.window),
                  proof ? QStringLiteral("PP 4, PD 6, HQ 1, LQ 3") : QStringLiteral("PP 5, PD 6, HQ 1, LQ 3"));
         QCOMPARE(buttonsEnabled(f.window), 6);
-        QVERIFY(!f.window.mnuProof->isChecked());
-        QVERIFY(f.window.mnuProof->isEnabled());
+        QVERIFY(!probe(f.window).mnuProof()->isChecked());
+        QVERIFY(probe(f.window).mnuProof()->isEnabled());
         QVERIFY(watch.mostHeld <= bytes.size());
     }
 
@@ -212,7 +212,7 @@ private slots:
         const QByteArray flood = noise(1 << 20);
         when([&] { return f.received.endsWith("5551234\r"); }, [&] { emit f.modem.send(flood); });
         Watch watch(f.window);
-        watch.timerDuring(f.window.lblDialing);
+        watch.timerDuring(probe(f.window).lblDialing());
 
         f.window.cmdConnect_Click();
 
@@ -222,12 +222,12 @@ private slots:
                  qPrintable(QStringLiteral("only %1 characters of the flood were scanned").arg(watch.mostScanned)));
         QVERIFY(watch.mostKeptByScan <= ModemScan::Scanner::LineLimit + ModemScan::Scanner::Join.size() + 2);
         if (connect) {
-            QCOMPARE(f.window.cmdConnect->text(), QStringLiteral("&Disconnect"));
-            QVERIFY(!f.window.lblConnected->isHidden());
+            QCOMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Disconnect"));
+            QVERIFY(!probe(f.window).lblConnected()->isHidden());
             QVERIFY(f.received.endsWith("90x"));
         } else {
-            QCOMPARE(f.window.cmdConnect->text(), QStringLiteral("&Connect"));
-            QVERIFY(!f.window.lblOffLine->isHidden());
+            QCOMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Connect"));
+            QVERIFY(!probe(f.window).lblOffLine()->isHidden());
             QCOMPARE(buttonsEnabled(f.window), 0);
             QCOMPARE(TestEnvironment::desktop().warnings.size(), 1);
             QVERIFY(TestEnvironment::desktop().beeps.isEmpty());

@@ -97,8 +97,8 @@ private slots:
         EmulatedProcessor &p = f.line.processor;
         p.pp = 2, p.pd = 5, p.hq = 2, p.lq = 1, p.proof = 0;
         if (exchange != QLatin1String("status")) {
-            f.window.cmdConnect->click();
-            QCOMPARE(f.window.PP_Level, qint16(2));
+            probe(f.window).cmdConnect()->click();
+            QCOMPARE(probe(f.window).PP_Level(), qint16(2));
         }
         // Each wait takes its length from the clock as it begins.
         Pacing::setTestClockRate(ClockRate);
@@ -123,11 +123,11 @@ private slots:
 
         clock.start();
         if (exchange == QLatin1String("status"))
-            f.window.cmdConnect->click();
+            probe(f.window).cmdConnect()->click();
         else if (exchange == QLatin1String("write"))
-            f.window.cmdPP_Up->click();
+            probe(f.window).cmdPP_Up()->click();
         else
-            f.window.mnuProof->trigger();
+            probe(f.window).mnuProof()->trigger();
         const double ended = clock.elapsed() * ClockRate / 1000;
 
         QList<QByteArray> texts;

@@ -19,7 +19,7 @@ struct Connected : WindowFixture
     {
         EmulatedProcessor &p = line.processor;
         p.pp = 4, p.pd = 6, p.hq = 1, p.lq = 3, p.proof = proof;
-        window.cmdConnect->click();
+        probe(window).cmdConnect()->click();
         line.received.clear();
         TestEnvironment::desktop().reset();
     }
@@ -79,22 +79,22 @@ private slots:
                                  if (d == Transcript::Direction::ToDevice && b.contains("90x"))
                                      p.faults.silent = false;
                              });
-        QCOMPARE(f.window.mnuProof->isChecked(), startProof == 1);
+        QCOMPARE(probe(f.window).mnuProof()->isChecked(), startProof == 1);
         bool updatingSeen = false;
-        QTimer::singleShot(3, [&] { updatingSeen = !f.window.lblUpdating->isHidden(); });
-        f.window.mnuProof->trigger();
+        QTimer::singleShot(3, [&] { updatingSeen = !probe(f.window).lblUpdating()->isHidden(); });
+        probe(f.window).mnuProof()->trigger();
 
         QTRY_COMPARE(f.line.received, line);
         QCOMPARE(updatingSeen, updatingShown);
         QCOMPARE(settings(f.window), QStringLiteral("PP 4, PD 6, HQ 1, LQ 3, Proof %1").arg(flag));
         QCOMPARE(lamps(f.window), QStringLiteral("PP 4, PD 6, HQ 1, LQ 3"));
-        QCOMPARE(f.window.mnuProof->isChecked(), endsOn);
-        QCOMPARE(f.window.Timer1.isActive(), endsOn);
+        QCOMPARE(probe(f.window).mnuProof()->isChecked(), endsOn);
+        QCOMPARE(probe(f.window).Timer1().isActive(), endsOn);
         QCOMPARE(buttonsEnabled(f.window), endsOn ? 0 : 6);
-        QCOMPARE(f.window.lblUpdating->isHidden(), true);
-        QVERIFY(f.window.mnuProof->isEnabled());
+        QCOMPARE(probe(f.window).lblUpdating()->isHidden(), true);
+        QVERIFY(probe(f.window).mnuProof()->isEnabled());
         if (!endsOn)
-            QVERIFY(f.window.lblProof->isHidden());
+            QVERIFY(probe(f.window).lblProof()->isHidden());
         QTest::qWait(30);
         QCOMPARE(f.line.received, line);
     }
@@ -104,15 +104,15 @@ private slots:
     void theRunningTimerBlinksTheBanner()
     {
         Connected f(1);
-        QVERIFY(!f.window.lblProof->isHidden());
-        QVERIFY(f.window.Timer1.isActive());
-        QSignalSpy ticks(&f.window.Timer1, &QTimer::timeout);
+        QVERIFY(!probe(f.window).lblProof()->isHidden());
+        QVERIFY(probe(f.window).Timer1().isActive());
+        QSignalSpy ticks(&probe(f.window).Timer1(), &QTimer::timeout);
         QVERIFY(ticks.isValid());
         int changes = 0;
-        bool hidden = f.window.lblProof->isHidden();
-        QObject::connect(&f.window.Timer1, &QTimer::timeout, f.window.lblProof, [&] {
-            changes += f.window.lblProof->isHidden() != hidden;
-            hidden = f.window.lblProof->isHidden();
+        bool hidden = probe(f.window).lblProof()->isHidden();
+        QObject::connect(&probe(f.window).Timer1(), &QTimer::timeout, probe(f.window).lblProof(), [&] {
+            changes += probe(f.window).lblProof()->isHidden() != hidden;
+            hidden = probe(f.window).lblProof()->isHidden();
         });
         QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 2, 5000);
         QCOMPARE(changes, int(ticks.size()));
@@ -134,16 +134,16 @@ private slots:
 
         frmMain w;
         w.Form_Load();
-        QCOMPARE(w.Timer1.interval(), 333);
+        QCOMPARE(probe(w).Timer1().interval(), 333);
         TestEnvironment::desktop().reset();
-        w.Beep_Count = qint16(startCount);
+        probe(w).Beep_Count() = qint16(startCount);
         int changes = 0;
         QList<int> beeps;
         for (int tick = 1; tick <= 15; ++tick) {
-            const bool hidden = w.lblProof->isHidden();
+            const bool hidden = probe(w).lblProof()->isHidden();
             const qsizetype beepsBefore = TestEnvironment::desktop().beeps.size();
             w.Timer1_Timer();
-            changes += w.lblProof->isHidden() != hidden;
+            changes += probe(w).lblProof()->isHidden() != hidden;
             if (TestEnvironment::desktop().beeps.size() > beepsBefore)
                 beeps << tick;
         }
@@ -175,38 +175,38 @@ private slots:
             QTimer::singleShot(30, [&] {
                 beforeGone = f.line.received;
                 f.line.received.clear();
-                f.window.cmdConnect->click();
+                probe(f.window).cmdConnect()->click();
                 if (how == "reconnect") {
                     f.line.processor.faults.silent = false;
-                    f.window.cmdConnect->click();
+                    probe(f.window).cmdConnect()->click();
                 }
             });
         }
-        f.window.mnuProof->trigger();
+        probe(f.window).mnuProof()->trigger();
         if (how == "hang up") {
-            QTRY_COMPARE(f.window.cmdConnect->text(), QStringLiteral("&Connect"));
+            QTRY_COMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Connect"));
             beforeGone = f.line.received;
             f.line.received.clear();
         }
         QTest::qWait(50);
 
         QVERIFY(beforeGone.startsWith("92x"));
-        QVERIFY(f.window.lblUpdating->isHidden());
+        QVERIFY(probe(f.window).lblUpdating()->isHidden());
         if (how == "reconnect") {
             QCOMPARE(f.line.received, QByteArrayLiteral("90x"));
             QCOMPARE(banners(f.window), QStringList{"Connected"});
             QCOMPARE(buttonsEnabled(f.window), 6);
-            QVERIFY(f.window.mnuProof->isEnabled());
+            QVERIFY(probe(f.window).mnuProof()->isEnabled());
         } else {
             QCOMPARE(f.line.received, QByteArray());
             QCOMPARE(banners(f.window), QStringList{"Off Line"});
             QCOMPARE(buttonsEnabled(f.window), 0);
             QVERIFY(allLampsLit(f.window));
-            QVERIFY(!f.window.Timer1.isActive());
-            QVERIFY(!f.window.mnuProof->isEnabled());
+            QVERIFY(!probe(f.window).Timer1().isActive());
+            QVERIFY(!probe(f.window).mnuProof()->isEnabled());
         }
         QCOMPARE(TestEnvironment::desktop().warnings.size(), how == "hang up" ? 1 : 0);
-        QVERIFY(!f.window.mnuProof->isChecked());
+        QVERIFY(!probe(f.window).mnuProof()->isChecked());
     }
 
     // The switch is the one exchange on the line while it runs: an adjustment or a second Proof click starts nothing.
@@ -218,18 +218,18 @@ private slots:
         bool proofDuringSwitch = true;
         QTimer::singleShot(30, [&] {
             buttonsDuringSwitch = buttonsEnabled(f.window);
-            proofDuringSwitch = f.window.mnuProof->isEnabled();
-            f.window.cmdPP_Up->click();
-            f.window.mnuProof->trigger();
+            proofDuringSwitch = probe(f.window).mnuProof()->isEnabled();
+            probe(f.window).cmdPP_Up()->click();
+            probe(f.window).mnuProof()->trigger();
         });
-        f.window.mnuProof->trigger();
+        probe(f.window).mnuProof()->trigger();
 
         QTRY_COMPARE(f.line.received, QByteArrayLiteral("92x90x90x").repeated(5));
         QCOMPARE(buttonsDuringSwitch, 0);
         QVERIFY(!proofDuringSwitch);
         QCOMPARE(settings(f.window), QStringLiteral("PP 4, PD 6, HQ 1, LQ 3, Proof 0"));
         QCOMPARE(buttonsEnabled(f.window), 6);
-        QVERIFY(f.window.mnuProof->isEnabled());
+        QVERIFY(probe(f.window).mnuProof()->isEnabled());
     }
 };
 

@@ -19,7 +19,7 @@ struct Connected : WindowFixture
     {
         EmulatedProcessor &p = line.processor;
         p.pp = pp, p.pd = pd, p.hq = hq, p.lq = lq;
-        window.cmdConnect->click();
+        probe(window).cmdConnect()->click();
         line.received.clear();
         line.sent.clear();
         TestEnvironment::desktop().reset();
@@ -111,13 +111,13 @@ private slots:
         QStringList bannersDuringWrite;
         QTimer::singleShot(5, [&] {
             buttonsDuringWrite = buttonsEnabled(f.window);
-            proofDuringWrite = f.window.mnuProof->isEnabled();
+            proofDuringWrite = probe(f.window).mnuProof()->isEnabled();
             bannersDuringWrite = banners(f.window);
         });
-        f.window.cmdPP_Up->click();
+        probe(f.window).cmdPP_Up()->click();
 
         QTRY_COMPARE(f.line.received, QByteArrayLiteral("91x8x3x5x2x1x0x777x"));
-        QCOMPARE(f.window.Tx_Settings, QByteArrayLiteral("8x3x5x2x1x0x"));
+        QCOMPARE(probe(f.window).Tx_Settings(), QByteArrayLiteral("8x3x5x2x1x0x"));
         QCOMPARE(TestEnvironment::desktop().beeps.size(), 1);
         QCOMPARE(settings(f.window), QStringLiteral("PP 3, PD 5, HQ 2, LQ 1, Proof 0"));
         QCOMPARE(lamps(f.window), QStringLiteral("PP 3, PD 5, HQ 2, LQ 1"));
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(!proofDuringWrite);
         QCOMPARE(bannersDuringWrite, (QStringList{"Updating", "Connected"}));
         QCOMPARE(buttonsEnabled(f.window), 6);
-        QVERIFY(f.window.mnuProof->isEnabled());
+        QVERIFY(probe(f.window).mnuProof()->isEnabled());
         QCOMPARE(banners(f.window), QStringList{"Connected"});
     }
 
@@ -134,7 +134,7 @@ private slots:
     {
         Connected f(3, 5, 2, 2, 20);
         f.line.processor.faults.cutTo = 10;
-        f.window.cmdPP_Up->click();
+        probe(f.window).cmdPP_Up()->click();
 
         QTRY_COMPARE(f.line.received, QByteArrayLiteral("91x8x4x5x2x2x0x").repeated(10));
         QTest::qWait(30);
@@ -150,19 +150,19 @@ private slots:
     {
         Connected f(3, 5, 2, 2);
         f.line.processor.faults.noise = 4;
-        f.window.cmdHigh->click();
+        probe(f.window).cmdHigh()->click();
 
         QTRY_COMPARE(f.line.received, QByteArrayLiteral("91x8x3x5x3x2x0x777x"));
         QCOMPARE(TestEnvironment::desktop().beeps.size(), 1);
-        QCOMPARE(f.window.Rx_Buffer, f.line.sent);
+        QCOMPARE(probe(f.window).Rx_Buffer(), f.line.sent);
         const QByteArray &got = f.line.sent;
         const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : 0; };
         // Positions 1 and 3 are noise; 5, 7 and 9 are the echo's PP, PD and HQ.
         QCOMPARE(settings(f.window),
                  QStringLiteral("PP %1, PD %2, HQ 3, LQ 5, Proof 3").arg(digit(got[0])).arg(digit(got[2])));
         // The write stores the proof state and does nothing else with it.
-        QVERIFY(!f.window.Timer1.isActive());
-        QVERIFY(!f.window.mnuProof->isChecked());
+        QVERIFY(!probe(f.window).Timer1().isActive());
+        QVERIFY(!probe(f.window).mnuProof()->isChecked());
         QCOMPARE(buttonsEnabled(f.window), 6);
     }
 
@@ -171,7 +171,7 @@ private slots:
     {
         Connected f(3, 5, 2, 2);
         f.line.processor.proof = 1;
-        f.window.cmdPD_Dn->click();
+        probe(f.window).cmdPD_Dn()->click();
 
         QTRY_COMPARE(f.line.received, QByteArrayLiteral("91x8x3x4x2x2x0x").repeated(10));
         QVERIFY(TestEnvironment::desktop().beeps.isEmpty());
@@ -197,13 +197,13 @@ private slots:
         QTimer::singleShot(50, [&] {
             beforeDisconnect = f.line.received;
             f.line.received.clear();
-            f.window.cmdConnect->click();
+            probe(f.window).cmdConnect()->click();
             if (reconnect) {
                 f.line.processor.faults.silent = false;
-                f.window.cmdConnect->click(); // a whole connect, with its status read, inside the write
+                probe(f.window).cmdConnect()->click(); // a whole connect, with its status read, inside the write
             }
         });
-        f.window.cmdPP_Up->click();
+        probe(f.window).cmdPP_Up()->click();
         QTest::qWait(50);
 
         QVERIFY(beforeDisconnect.startsWith("91x8x4x5x2x2x0x"));
@@ -218,8 +218,8 @@ private slots:
             QCOMPARE(banners(f.window), QStringList{"Off Line"});
             QCOMPARE(buttonsEnabled(f.window), 0);
             QVERIFY(allLampsLit(f.window));
-            QCOMPARE(f.window.cmdConnect->text(), QStringLiteral("&Connect"));
-            QVERIFY(!f.window.mnuProof->isEnabled());
+            QCOMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Connect"));
+            QVERIFY(!probe(f.window).mnuProof()->isEnabled());
         }
     }
 
@@ -228,12 +228,12 @@ private slots:
     {
         Connected f(3, 5, 2, 2);
         f.line.processor.faults.silent = true;
-        QTimer::singleShot(30, [&] { f.window.mnuProof->trigger(); });
-        f.window.cmdLow->click();
+        QTimer::singleShot(30, [&] { probe(f.window).mnuProof()->trigger(); });
+        probe(f.window).cmdLow()->click();
 
         QTRY_COMPARE(f.line.received, QByteArrayLiteral("91x8x3x5x2x3x0x").repeated(10));
-        QVERIFY(!f.window.mnuProof->isChecked());
-        QVERIFY(f.window.mnuProof->isEnabled());
+        QVERIFY(!probe(f.window).mnuProof()->isChecked());
+        QVERIFY(probe(f.window).mnuProof()->isEnabled());
     }
 };
 

@@ -39,7 +39,7 @@ private slots:
         QVERIFY(f.line.started);
         EmulatedProcessor &p = f.line.processor;
         p.pp = 7, p.pd = 0, p.hq = 4, p.lq = 0, p.proof = proof;
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
         QCOMPARE(f.line.received, QByteArrayLiteral("90x"));
         QCOMPARE(TestEnvironment::desktop().beeps.size(), 1);
@@ -47,9 +47,9 @@ private slots:
         QCOMPARE(lamps(f.window), QStringLiteral("PP 7, PD 0, HQ 4, LQ 0"));
         QCOMPARE(buttonsEnabled(f.window), buttons);
         QCOMPARE(banners(f.window), shown);
-        QCOMPARE(f.window.Timer1.isActive(), blinking);
-        QCOMPARE(f.window.mnuProof->isChecked(), checked);
-        QVERIFY(f.window.mnuProof->isEnabled());
+        QCOMPARE(probe(f.window).Timer1().isActive(), blinking);
+        QCOMPARE(probe(f.window).mnuProof()->isChecked(), checked);
+        QVERIFY(probe(f.window).mnuProof()->isEnabled());
         QTest::qWait(50);
         QCOMPARE(f.line.received, QByteArrayLiteral("90x"));
     }
@@ -59,15 +59,15 @@ private slots:
     {
         WindowFixture f;
         f.line.processor.proof = 1;
-        f.window.cmdConnect->click();
-        f.window.cmdConnect->click(); // disconnect: the check mark stays set
-        QVERIFY(f.window.mnuProof->isChecked());
+        probe(f.window).cmdConnect()->click();
+        probe(f.window).cmdConnect()->click(); // disconnect: the check mark stays set
+        QVERIFY(probe(f.window).mnuProof()->isChecked());
         f.line.processor.proof = 5;
-        f.window.cmdConnect->click();
-        QCOMPARE(f.window.Proof_Flag, qint16(5));
+        probe(f.window).cmdConnect()->click();
+        QCOMPARE(probe(f.window).Proof_Flag(), qint16(5));
         QCOMPARE(lamps(f.window), QStringLiteral("PP 3, PD 5, HQ 2, LQ 2"));
-        QVERIFY(f.window.mnuProof->isChecked());
-        QVERIFY(!f.window.Timer1.isActive());
+        QVERIFY(probe(f.window).mnuProof()->isChecked());
+        QVERIFY(!probe(f.window).Timer1().isActive());
         QCOMPARE(buttonsEnabled(f.window), 0);
         QCOMPARE(banners(f.window), QStringList{"Connected"});
     }
@@ -85,10 +85,10 @@ private slots:
             if (d == Transcript::Direction::FromDevice)
                 p.pp = 9;
         });
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
         QCOMPARE(f.line.received, QByteArrayLiteral("90x90x"));
-        QCOMPARE(f.window.Rx_Buffer, QByteArrayLiteral("1x2x3x4x0x9x2x3x4x0x"));
+        QCOMPARE(probe(f.window).Rx_Buffer(), QByteArrayLiteral("1x2x3x4x0x9x2x3x4x0x"));
         QCOMPARE(settings(f.window), QStringLiteral("PP 1, PD 2, HQ 3, LQ 4, Proof 0"));
         QCOMPARE(TestEnvironment::desktop().beeps.size(), 1);
     }
@@ -97,16 +97,16 @@ private slots:
     {
         WindowFixture f(20);
         f.line.processor.faults.silent = true;
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
         QTRY_COMPARE(f.line.received, QByteArrayLiteral("90x").repeated(10));
         QVERIFY(TestEnvironment::desktop().beeps.isEmpty());
         QCOMPARE(banners(f.window), (QStringList{"Off Line", "Connected"}));
         QVERIFY(allLampsLit(f.window));
-        QVERIFY(f.window.MSComm1.PortOpen());
-        QCOMPARE(f.window.cmdConnect->text(), QStringLiteral("&Disconnect"));
-        QVERIFY(f.window.mnuProof->isEnabled());
-        QVERIFY(!f.window.mnuModemSettings->isEnabled());
+        QVERIFY(probe(f.window).MSComm1().PortOpen());
+        QCOMPARE(probe(f.window).cmdConnect()->text(), QStringLiteral("&Disconnect"));
+        QVERIFY(probe(f.window).mnuProof()->isEnabled());
+        QVERIFY(!probe(f.window).mnuModemSettings()->isEnabled());
         QCOMPARE(buttonsEnabled(f.window), 0);
         QCOMPARE(settings(f.window), QStringLiteral("PP 0, PD 0, HQ 0, LQ 0, Proof 0"));
         QVERIFY(TestEnvironment::desktop().warnings.isEmpty());
@@ -122,10 +122,10 @@ private slots:
             p.receive("90x"); // an answer nobody asked for, as the tail of an earlier exchange would be
             p.pp = 1, p.pd = 2, p.hq = 3, p.lq = 4, p.proof = 0;
         });
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
         QCOMPARE(f.line.sent, QByteArrayLiteral("9x9x9x9x9x\r\n1x2x3x4x0x\r\n"));
-        QCOMPARE(f.window.Rx_Buffer, QByteArrayLiteral("1x2x3x4x0x\r\n"));
+        QCOMPARE(probe(f.window).Rx_Buffer(), QByteArrayLiteral("1x2x3x4x0x\r\n"));
         QCOMPARE(settings(f.window), QStringLiteral("PP 1, PD 2, HQ 3, LQ 4, Proof 0"));
     }
 
@@ -137,15 +137,15 @@ private slots:
         f.line.processor.faults.silent = true;
         bool proofEnabledDuringRead = true;
         QTimer::singleShot(60, [&] {
-            proofEnabledDuringRead = f.window.mnuProof->isEnabled();
-            f.window.mnuProof->trigger();
+            proofEnabledDuringRead = probe(f.window).mnuProof()->isEnabled();
+            probe(f.window).mnuProof()->trigger();
         });
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
 
         QVERIFY(!proofEnabledDuringRead);
         QTRY_COMPARE(f.line.received, QByteArrayLiteral("90x").repeated(10));
-        QVERIFY(f.window.mnuProof->isEnabled());
-        QVERIFY(!f.window.mnuProof->isChecked());
+        QVERIFY(probe(f.window).mnuProof()->isEnabled());
+        QVERIFY(!probe(f.window).mnuProof()->isChecked());
     }
 };
 

@@ -16,7 +16,7 @@ private slots:
         QElapsedTimer wall;
         wall.start();
         TestEnvironment::desktop().reset(); // beeps are timed from here
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
         const qint64 done = wall.elapsed();
 
         QCOMPARE(f.line.received, QByteArrayLiteral("90x"));

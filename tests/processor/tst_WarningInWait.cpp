@@ -74,7 +74,7 @@ private slots:
         QVERIFY(f.line.started);
         frmMain &w = f.window;
         if (exchange != QLatin1String("status")) {
-            w.cmdConnect->click();
+            probe(w).cmdConnect()->click();
             QCOMPARE(buttonsEnabled(w), 6);
         }
         f.line.processor.faults.silent = true;
@@ -89,11 +89,11 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         if (exchange == QLatin1String("status"))
-            w.cmdConnect->click();
+            probe(w).cmdConnect()->click();
         else if (exchange == QLatin1String("write"))
-            w.cmdPP_Up->click();
+            probe(w).cmdPP_Up()->click();
         else
-            w.mnuProof->trigger();
+            probe(w).mnuProof()->trigger();
         // The exchange returned only once the box was closed: the box ran inside its wait.
         QVERIFY(elapsed.elapsed() >= Pacing::scaled(20000));
         QTest::qWait(Pacing::scaled(3000));
@@ -103,12 +103,12 @@ private slots:
         QCOMPARE(boxes.sentWhileUp, 0);
         QVERIFY(!f.line.received.isEmpty());
         QVERIFY(!f.line.received.endsWith("777x"));
-        QCOMPARE(w.cmdConnect->text(), QStringLiteral("&Connect"));
-        QVERIFY(!w.MSComm1.PortOpen());
-        QVERIFY(w.lblUpdating->isHidden());
+        QCOMPARE(probe(w).cmdConnect()->text(), QStringLiteral("&Connect"));
+        QVERIFY(!probe(w).MSComm1().PortOpen());
+        QVERIFY(probe(w).lblUpdating()->isHidden());
         QCOMPARE(buttonsEnabled(w), 0);
         QVERIFY(allLampsLit(w));
-        QVERIFY(!w.lblOffLine->isHidden());
+        QVERIFY(!probe(w).lblOffLine()->isHidden());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "frmMainProbe.h"
 #include "panel/frmMain.h"
 #include "settings/ControlValue.h"
 #include "settings/SettingsFile.h"

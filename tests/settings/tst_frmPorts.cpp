@@ -103,17 +103,17 @@ private slots:
     {
         frmMain w;
         w.Form_Load();
-        const QList<QAction *> items = w.mnuModem->actions();
-        QCOMPARE(items.indexOf(w.mnuPorts), items.indexOf(w.mnuModemSettings) + 1);
-        QCOMPARE(w.mnuPorts->text(), QStringLiteral("&Ports..."));
-        QVERIFY(w.mnuPorts->isEnabled());
+        const QList<QAction *> items = probe(w).mnuModem()->actions();
+        QCOMPARE(items.indexOf(probe(w).mnuPorts()), items.indexOf(probe(w).mnuModemSettings()) + 1);
+        QCOMPARE(probe(w).mnuPorts()->text(), QStringLiteral("&Ports..."));
+        QVERIFY(probe(w).mnuPorts()->isEnabled());
         // Alt+M opens the Modem menu, and P the window.
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_M, Qt::AltModifier);
-        QTRY_VERIFY(w.mnuModem->isVisible());
-        QTest::keyClick(w.mnuModem, Qt::Key_P);
+        QTRY_VERIFY(probe(w).mnuModem()->isVisible());
+        QTest::keyClick(probe(w).mnuModem(), Qt::Key_P);
         frmPorts &f = w.Ports();
         QTRY_VERIFY(f.isVisible());
         QVERIFY(f.isVisible());
@@ -358,12 +358,12 @@ private slots:
         QCOMPARE(linkText(com(1)), other.emulator.device());
         QCOMPARE(row(ports, 1), QStringLiteral("COM 1 | %1 | present: emulated line").arg(other.emulator.device()));
 
-        f.window.cmdConnect->click();
+        probe(f.window).cmdConnect()->click();
         QTRY_COMPARE(WindowLook::banners(f.window), QStringList{"Connected"});
         QVERIFY(other.received.startsWith("90x"));
         QVERIFY(f.line.received.isEmpty());
-        QCOMPARE(f.window.PP_Level, qint16(6));
-        f.window.cmdConnect->click();
+        QCOMPARE(probe(f.window).PP_Level(), qint16(6));
+        probe(f.window).cmdConnect()->click();
 
         // Cleared: COM 1 is the built-in port again, and the window did that without asking.
         ports.optNone->setChecked(true);

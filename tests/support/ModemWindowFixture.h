@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "app/DataFolder.h"
 
+#include "frmMainProbe.h"
 #include "link/Pacing.h"
 #include "panel/frmMain.h"
 #include "settings/ControlValue.h"
@@ -60,8 +61,8 @@ struct ModemWindowFixture
 
     ~ModemWindowFixture()
     {
-        if (window.MSComm1.PortOpen())
-            window.MSComm1.PortOpen(false);
+        if (probe(window).MSComm1().PortOpen())
+            probe(window).MSComm1().PortOpen(false);
         Pacing::setTestClockRate(1);
     }
 

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "CoreTestMain.h"
 #include "FakeDesktop.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
-#include <QtTest>
 
-#include <cstdlib>
-
-// Every test runs headless, with the fake desktop installed and with its data folder (the settings file,
-// the port links) in a temporary folder of its own, never the user's.
+// Every test of a window runs headless, with the fake desktop installed and with its data folder (the settings
+// file, the port links) in a temporary folder of its own, never the user's.
 namespace TestEnvironment {
 
 inline FakeDesktop &desktop()
@@ -18,26 +15,18 @@ inline FakeDesktop &desktop()
     return fake;
 }
 
-inline QString dataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
 } // namespace TestEnvironment
 
 #define SONARELLE_TEST_MAIN(TestClass)                                                                                 \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         QTemporaryDir home;                                                                                            \
-        if (!home.isValid())                                                                                           \
+        if (!TestEnvironment::useScratchHome(home))                                                                    \
             return 2;                                                                                                  \
-        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());                                                           \
-        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());                                                         \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                            \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
         QApplication app(argc, argv);                                                                                  \
-        QApplication::setOrganizationName(QStringLiteral("Brevantic"));                                                \
-        QApplication::setApplicationName(QStringLiteral("Sonarelle"));                                                 \
+        TestEnvironment::nameApplication();                                                                            \
         QApplication::setQuitOnLastWindowClosed(false);                                                                \
         Desktop::install(&TestEnvironment::desktop());                                                                 \
         TestClass test;                                                                                                \

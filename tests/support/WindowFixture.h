@@ -3,6 +3,7 @@
 #include "EmulatorFixture.h"
 #include "TestMain.h"
 
+#include "frmMainProbe.h"
 #include "link/Pacing.h"
 #include "panel/frmMain.h"
 #include "settings/ControlValue.h"
@@ -26,8 +27,8 @@ struct WindowFixture
 
     ~WindowFixture()
     {
-        if (window.MSComm1.PortOpen())
-            window.MSComm1.PortOpen(false);
+        if (probe(window).MSComm1().PortOpen())
+            probe(window).MSComm1().PortOpen(false);
         Pacing::setTestClockRate(1);
     }
 

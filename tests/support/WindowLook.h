@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frmMainProbe.h"
 #include "panel/Lamp.h"
 #include "panel/frmMain.h"
 
@@ -13,7 +14,8 @@ namespace WindowLook {
 
 inline QList<QPushButton *> adjustButtons(frmMain &w)
 {
-    return {w.cmdPP_Up, w.cmdPP_Dn, w.cmdPD_Up, w.cmdPD_Dn, w.cmdHigh, w.cmdLow};
+    return {probe(w).cmdPP_Up(), probe(w).cmdPP_Dn(), probe(w).cmdPD_Up(),
+            probe(w).cmdPD_Dn(), probe(w).cmdHigh(),  probe(w).cmdLow()};
 }
 
 // How many of the six adjustment buttons are enabled.
@@ -27,7 +29,7 @@ inline int buttonsEnabled(frmMain &w)
 
 inline bool allLampsLit(frmMain &w)
 {
-    for (const QVector<Lamp *> *column : {&w.picPP, &w.picPD, &w.picHQ, &w.picLQ})
+    for (const QVector<Lamp *> *column : {&probe(w).picPP(), &probe(w).picPD(), &probe(w).picHQ(), &probe(w).picLQ()})
         for (const Lamp *lamp : *column)
             if (!lamp->lit())
                 return false;
@@ -48,31 +50,32 @@ inline int litLamp(const QVector<Lamp *> &column)
 inline QString lamps(frmMain &w)
 {
     return QStringLiteral("PP %1, PD %2, HQ %3, LQ %4")
-        .arg(litLamp(w.picPP))
-        .arg(litLamp(w.picPD))
-        .arg(litLamp(w.picHQ))
-        .arg(litLamp(w.picLQ));
+        .arg(litLamp(probe(w).picPP()))
+        .arg(litLamp(probe(w).picPD()))
+        .arg(litLamp(probe(w).picHQ()))
+        .arg(litLamp(probe(w).picLQ()));
 }
 
 // "PP 3, PD 5, HQ 2, LQ 1, Proof 0": the window's five settings.
 inline QString settings(frmMain &w)
 {
     return QStringLiteral("PP %1, PD %2, HQ %3, LQ %4, Proof %5")
-        .arg(w.PP_Level)
-        .arg(w.PD_Level)
-        .arg(w.HQ_Level)
-        .arg(w.LQ_Level)
-        .arg(w.Proof_Flag);
+        .arg(probe(w).PP_Level())
+        .arg(probe(w).PD_Level())
+        .arg(probe(w).HQ_Level())
+        .arg(probe(w).LQ_Level())
+        .arg(probe(w).Proof_Flag());
 }
 
 // The captions of the banners shown (not hidden), front first; the proof banner as "Proof".
 inline QStringList banners(frmMain &w)
 {
     QStringList shown;
-    for (QLabel *b : {w.lblNoDialtone, w.lblBusy, w.lblInitializing, w.lblUpdating, w.lblOffLine, w.lblProof,
-                      w.lblHanging, w.lblConnected, w.lblDialing})
+    for (QLabel *b : {probe(w).lblNoDialtone(), probe(w).lblBusy(), probe(w).lblInitializing(), probe(w).lblUpdating(),
+                      probe(w).lblOffLine(), probe(w).lblProof(), probe(w).lblHanging(), probe(w).lblConnected(),
+                      probe(w).lblDialing()})
         if (!b->isHidden())
-            shown << (b == w.lblProof ? QStringLiteral("Proof") : b->text());
+            shown << (b == probe(w).lblProof() ? QStringLiteral("Proof") : b->text());
     return shown;
 }
 

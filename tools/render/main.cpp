@@ -8,6 +8,7 @@
 #include "app/Desktop.h"
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
+#include "frmMainProbe.h"
 #include "panel/Lamp.h"
 #include "panel/frmMain.h"
 #include "settings/ControlValue.h"
@@ -120,21 +121,15 @@ const Render Renders[] = {
     {"main-proof",
      [] {
          auto main = loadedMain();
-         main->cmdConnect->setText(QStringLiteral("&Disconnect"));
-         main->mnuProof->setEnabled(true);
-         main->mnuProof->setChecked(true);
-         main->PP_Level = 4;
-         main->PD_Level = 2;
-         main->HQ_Level = 3;
-         main->LQ_Level = 1;
-         main->Proof_Flag = 1;
-         main->Peak();
-         main->Program();
-         main->High();
-         main->Low();
-         main->lblOffLine->hide();
-         main->lblConnected->show();
-         main->lblProof->show();
+         // As on line with proof mode on, without a processor: the window's controls set through the test probe.
+         const frmMainProbe look = probe(*main);
+         look.cmdConnect()->setText(QStringLiteral("&Disconnect"));
+         look.mnuProof()->setEnabled(true);
+         look.session().Show_Values({4, 2, 3, 1, 1});
+         look.Timer1().stop();
+         look.lblOffLine()->hide();
+         look.lblConnected()->show();
+         look.lblProof()->show();
          return alone(std::move(main));
      }},
     {"about", [] { return alone(std::make_unique<frmAbout>()); }},

@@ -1,22 +1,11 @@
 // The modem dialogue: set the modem up, dial, wait for its result; and hang it up again.
-#include "panel/frmMain.h"
+#include "Session.h"
 
-#include "app/Desktop.h"
 #include "link/DialString.h"
 #include "link/LinkTexts.h"
 #include "link/Pacing.h"
-#include "link/PortText.h"
-#include "panel/ReadoutBox.h"
-#include "settings/ControlValue.h"
-#include "settings/frmModem.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
 
 using namespace LinkTexts;
 
@@ -38,26 +27,24 @@ bool endsDial(QByteArrayView line)
 }
 } // namespace
 
-void frmMain::Modem_Connect()
+void Session::Modem_Connect()
 {
-    frmModem &settings = Modem();
-    lblInitializing->show();
-    const QString portText = settings.cmbModem->currentText();
-    Modem_Port = portText.trimmed().right(1).toLatin1();
+    showBanner(Banner::Initializing, true);
+    const QString portText = settings_().modemPort;
     if (MSComm1.PortOpen())
         MSComm1.PortOpen(false);
     if (!Choose_Port(portText)) {
-        lblInitializing->hide();
+        showBanner(Banner::Initializing, false);
         return Offline_Finish();
     }
     quint32 line = MSComm1.lineGeneration();
-    // A disconnect pressed during one of the waits below has hung up and put the window off line: the
-    // connect takes its own banners down and does nothing more.
+    // A disconnect during one of the waits below has hung up and put the session off line: the connect takes
+    // its own banners down and does nothing more.
     const auto cancelled = [this, &line] {
         if (!Connect_Cancelled(line))
             return false;
-        lblInitializing->hide();
-        lblDialing->hide();
+        showBanner(Banner::Initializing, false);
+        showBanner(Banner::Dialing, false);
         return true;
     };
     Delay(Pacing::ModemPortWait.count());
@@ -67,17 +54,17 @@ void frmMain::Modem_Connect()
     Delay(Pacing::ModemPortWait.count());
     if (cancelled())
         return;
-    if (!Open_Port()) {
-        if (cancelled())
-            return;
-        lblInitializing->hide();
-        return Offline_Finish();
+    switch (Open_Port()) {
+    case Opening::Opened: break;
+    case Opening::Failed: showBanner(Banner::Initializing, false); return Offline_Finish();
+    case Opening::Cancelled: cancelled(); return;
     }
     line = MSComm1.lineGeneration();
 
-    const QByteArray speaker = DialString::speakerCommand(value(settings.optOff) == -1, value(settings.optLow) == -1,
-                                                          value(settings.optLoud) == -1);
+    ConnectionSettings settings = settings_();
     QList<QByteArray> commands;
+    const QByteArray speaker =
+        DialString::speakerCommand(settings.speakerOff, settings.speakerLow, settings.speakerLoud);
     if (!speaker.isEmpty())
         commands << speaker;
     commands << SetUp;
@@ -86,22 +73,23 @@ void frmMain::Modem_Connect()
         if (cancelled())
             return;
     }
-    if (value(settings.chkModemIni) == 1) {
-        Modem_Command(settings.txtModemIni->text().toLatin1());
+    settings = settings_();
+    if (settings.extraCommand) {
+        Modem_Command(settings.extraCommandText.toLatin1());
         if (cancelled())
             return;
     }
 
-    const bool tone = value(settings.optTone) == -1;
-    const QString prefixes = DialString::dialPrefixes(value(settings.chkOutside) == 1, settings.txt9->text(),
-                                                      value(settings.chkWaiting) == 1, settings.txt70->text());
-    lblOffLine->hide();
-    const QString number = settings.txtPhoneNumber->text();
-    lblDialing->setText(DialString::dialingBanner(prefixes, number));
-    lblInitializing->hide();
-    lblDialing->show();
+    settings = settings_();
+    const QString prefixes = DialString::dialPrefixes(settings.outsideLine, settings.outsideDigits,
+                                                      settings.callWaiting, settings.waitingCode);
+    showBanner(Banner::OffLine, false);
+    emit dialingCaptionChanged(DialString::dialingBanner(prefixes, settings.phoneNumber));
+    showBanner(Banner::Initializing, false);
+    setState(State::Dialing);
+    showBanner(Banner::Dialing, true);
 
-    MSComm1.Output(DialString::dialString(tone, prefixes, number));
+    MSComm1.Output(DialString::dialString(settings.toneDial, prefixes, settings.phoneNumber));
     // The answers to the set-up commands are of no interest; the dial's result is.
     MSComm1.InBufferCount(0);
     Rx_Buffer.clear();
@@ -110,66 +98,67 @@ void frmMain::Modem_Connect()
     if (cancelled() || end == Wait_End::Line_Gone)
         return;
 
-    lblDialing->hide();
+    showBanner(Banner::Dialing, false);
     if (end == Wait_End::Timed_Out) {
         // Any character makes a modem that is still dialing give up the call; dropping the line (DTR) does it
         // only for a modem that heeds DTR.
         MSComm1.Output(CR);
         MSComm1.PortOpen(false);
-        lblOffLine->show();
+        showBanner(Banner::OffLine, true);
         Offline_Finish();
-        Desktop::current().warn(this, ModemErrorTitle, dialTimedOut(portText, Pacing::DialWaitLimit));
+        emit warning(ModemErrorTitle, dialTimedOut(portText, Pacing::DialWaitLimit));
         return;
     }
 
     const ModemScan::DialOutcome outcome = ModemScan::dialOutcome(Modem_Line);
     switch (outcome.result) {
     case ModemScan::DialResult::Connected:
-        lblConnected->show();
-        Desktop::current().beep();
+        showBanner(Banner::Connected, true);
+        emit beep();
         MSComm1.watchCall(true);
         return Online_Finish();
-    case ModemScan::DialResult::Busy: return Dial_Failed(lblBusy, line);
-    case ModemScan::DialResult::NoDialtone: return Dial_Failed(lblNoDialtone, line);
+    case ModemScan::DialResult::Busy: return Dial_Failed(Banner::Busy, line);
+    case ModemScan::DialResult::NoDialtone: return Dial_Failed(Banner::NoDialtone, line);
     case ModemScan::DialResult::Failed:
         // The modem's own word, where the dialing banner stood.
-        lblDialing->setText(QStringLiteral("             ") + QString::fromLatin1(outcome.word));
-        return Dial_Failed(lblDialing, line);
+        emit dialingCaptionChanged(QStringLiteral("             ") + QString::fromLatin1(outcome.word));
+        return Dial_Failed(Banner::Dialing, line);
     case ModemScan::DialResult::None: break;
     }
 }
 
 // Shows why the dial failed for a while, then goes off line. The port stays open: the modem is back in its
 // command state, and the next connect closes and reopens the port. When the line went during the banner's
-// time, whoever closed it (a disconnect, the report of a lost line) has put the window off line already, and
+// time, whoever closed it (a disconnect, the report of a lost line) has put the session off line already, and
 // a connect may have been made since: the banner goes and nothing else is touched.
-void frmMain::Dial_Failed(QLabel *banner, quint32 line)
+void Session::Dial_Failed(Banner banner, quint32 line)
 {
-    banner->show();
+    showBanner(banner, true);
     Delay(Pacing::ModemBannerTime.count());
-    banner->hide();
+    showBanner(banner, false);
     if (Line_Gone(line))
         return;
-    lblOffLine->show();
+    showBanner(Banner::OffLine, true);
     Offline_Finish();
 }
 
-// Hangs the modem up and closes its port. False when the line was lost on the way: the window is then left to
+// Hangs the modem up and closes its port. False when the line was lost on the way: the session is then left to
 // the report of the loss (and to any connection made since).
-bool frmMain::Modem_Hangup()
+bool Session::Modem_Hangup()
 {
     if (!MSComm1.PortOpen())
         return true;
     const quint32 line = MSComm1.lineGeneration();
     Hanging_Up_Line = line;
+    setState(State::HangingUp);
     // The call ends here: the modem's "NO CARRIER" for "ATH" is no loss.
     MSComm1.watchCall(false);
-    lblConnected->hide();
-    lblUpdating->hide();
-    ButtonHide();
+    showBanner(Banner::Connected, false);
+    showBanner(Banner::Updating, false);
+    setAdjustable(false);
     // Nothing may talk to the processor through a modem that is being hung up.
-    mnuProof->setEnabled(false);
-    lblHanging->show();
+    setProofSwitchable(false);
+    showBanner(Banner::Hanging, true);
 
     Wait_End end = Wait_End::Line_Gone;
     // A modem takes "+++" as its escape only after a silence (its S12, a second) counted from the end of the
@@ -200,18 +189,18 @@ bool frmMain::Modem_Hangup()
     if (end == Wait_End::Line_Gone)
         return false;
 
-    lblHanging->hide();
+    showBanner(Banner::Hanging, false);
     if (MSComm1.PortOpen())
         MSComm1.PortOpen(false);
     if (end == Wait_End::Line)
-        Desktop::current().beep();
+        emit beep();
     else
-        Desktop::current().warn(this, ModemErrorTitle, hangupUnconfirmed(Pacing::HangupWaitLimit));
+        emit warning(ModemErrorTitle, hangupUnconfirmed(Pacing::HangupWaitLimit));
     return true;
 }
 
 // Sends one command to the modem, with its CR, and gives the modem a second for it.
-void frmMain::Modem_Command(const QByteArray &command)
+void Session::Modem_Command(const QByteArray &command)
 {
     if (!MSComm1.PortOpen())
         return;
@@ -221,7 +210,7 @@ void frmMain::Modem_Command(const QByteArray &command)
 
 // Reads the modem's answers as they arrive until `done` accepts its latest line, the port goes, or the
 // bound runs out. The wait sleeps until something happens: arriving text, a click, the bound's tick.
-frmMain::Wait_End frmMain::Modem_Wait(quint32 line, std::chrono::milliseconds bound, bool (*done)(QByteArrayView line))
+Session::Wait_End Session::Modem_Wait(quint32 line, std::chrono::milliseconds bound, bool (*done)(QByteArrayView line))
 {
     bool timedOut = false;
     QTimer limit;
@@ -245,14 +234,12 @@ frmMain::Wait_End frmMain::Modem_Wait(quint32 line, std::chrono::milliseconds bo
     }
 }
 
-void frmMain::Modem_status()
+void Session::Modem_status()
 {
     Modem_Line = Modem_Scan.line();
 }
 
-void frmMain::Modem_Readout()
+void Session::Modem_Readout()
 {
-    picShow->Cls();
-    picShow->Print(QString::number(Modem_Scan.received()));
-    picShow->Print(QString::fromLatin1(Modem_Line));
+    emit readout(Modem_Scan.received(), Modem_Line);
 }

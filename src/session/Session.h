@@ -1,0 +1,184 @@
+#pragma once
+
+#include "link/MSComm.h"
+#include "link/ModemScan.h"
+#include "session/ConnectionSettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+// One connection to the processor and everything done over it: the direct connect and disconnect, the modem's
+// set-up, dial and hang-up, the status read, the settings write and the proof switch. It owns the port, the
+// pacing delay and the processor's values, and has no widget: a window, or a program without one, drives it
+// and shows what it tells through its signals.
+//
+// Its procedures wait by running the event loop (Delay, the modem waits, a network port's opening), so a
+// caller's other handlers, and other calls into the session, may run inside them; see docs/DESIGN.md.
+class Session : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State {
+        Offline,    // no connection, none under way
+        Opening,    // a direct connect is opening its port
+        ModemSetup, // the modem's port is opened and the modem set up
+        Dialing,    // the dial, until its outcome has been shown
+        Online,     // connected, by cable or by a call that is up
+        HangingUp,  // the modem is hung up
+    };
+    Q_ENUM(State)
+
+    // The status banners the session raises; the proof banner is the proof state's (proofBlinking).
+    enum class Banner { OffLine, Initializing, Dialing, Connected, Busy, NoDialtone, Hanging, Updating };
+    Q_ENUM(Banner)
+
+    // The adjustment buttons' steps.
+    enum class Adjustment { PeakUp, PeakDown, DensityUp, DensityDown, HighCycle, LowCycle };
+
+    // The processor's five values as last reported (or as stepped by an adjustment): Peak Processing and
+    // Program Density 0 to 7, High and Low EQ 0 to 4, proof 0 or 1. A report may carry any digit 0 to 9.
+    struct Values
+    {
+        qint16 PP = 0;
+        qint16 PD = 0;
+        qint16 HQ = 0;
+        qint16 LQ = 0;
+        qint16 Proof = 0;
+
+        friend bool operator==(const Values &, const Values &) = default;
+    };
+
+    using SettingsProvider = std::function<ConnectionSettings()>;
+
+    // `settings` is asked at each moment the connect needs a setting, so that a change made meanwhile counts.
+    explicit Session(SettingsProvider settings, QObject *parent = nullptr);
+    ~Session() override;
+
+    // The Connect button: connects when off line, else disconnects (a press during the hang-up of the open line
+    // does nothing more).
+    void Connect_Press();
+    // Closes the port at once, sending nothing more: the program is ending.
+    void Close();
+
+    // The three exchanges. Each runs only on line; the window keeps them from starting inside one another.
+    void Display_Update();
+    void Adjust(Adjustment step);
+    // Writes the four settings at once (the proof state is the processor's).
+    void Write(const Values &settings);
+    void Proof();
+
+    // The pacing wait of every exchange, in milliseconds on the program's clock; runs the event loop meanwhile.
+    void Delay(float milliseconds);
+
+    State state() const { return state_; }
+    bool bannerShown(Banner banner) const;
+    Values values() const { return {PP_Level, PD_Level, HQ_Level, LQ_Level, Proof_Flag}; }
+    // The proof state the session believes the processor is in (the check mark of the window's Proof item).
+    bool proofChecked() const { return proofChecked_; }
+    // Everything received for the last exchange: the processor's reply as it arrived.
+    QByteArray reply() const { return Rx_Buffer; }
+    const MSComm &port() const { return MSComm1; }
+
+    // Puts values in as if the processor had reported them, and shows them: for drawing the window without a
+    // processor (the render command).
+    void Show_Values(const Values &values);
+
+signals:
+    void stateChanged(Session::State state);
+    void bannerChanged(Session::Banner banner, bool shown);
+    void dialingCaptionChanged(const QString &caption);
+    // Show the four values now (values()); lampsAllOn: light every lamp (off line, or no answer).
+    void levelsShown();
+    void lampsAllOn();
+    // Whether the adjustments, the proof switch and a change of the connection settings may be started now.
+    void adjustableChanged(bool enabled);
+    void proofSwitchableChanged(bool enabled);
+    void settingsChangeableChanged(bool enabled);
+    void proofCheckedChanged(bool on);
+    // The proof banner blinks (and beeps) while on.
+    void proofBlinking(bool on);
+    // What the modem last said, with the count of characters received.
+    void readout(qint64 received, const QByteArray &line);
+    void beep();
+    // A message for the operator, which the window shows in a modal box (a wait runs inside it).
+    void warning(const QString &title, const QString &text);
+    // The line went away under the connection; warning() tells the operator once.
+    void lineLost(const QString &reason);
+
+private:
+    friend class SessionProbe; // tests
+
+    void setState(State state);
+    void showBanner(Banner banner, bool shown);
+    void setAdjustable(bool enabled);
+    void setProofSwitchable(bool enabled);
+    void setSettingsChangeable(bool enabled);
+    void Timer2_Timer();
+
+    // The connect and disconnect
+    void Direct_Connect();
+    void Direct_Disconnect();
+    bool Choose_Port(const QString &portText);
+    enum class Opening { Opened, Failed, Cancelled };
+    Opening Open_Port();
+    void Online_Finish();
+    void Offline_Finish();
+    void Line_Lost(const QString &reason);
+
+    // The line generation (MSComm::lineGeneration) is taken where a wait begins and checked after every wait
+    // and every read. Line_Gone: the line it was taken on is no longer the open line (closed, lost, or closed
+    // and opened again). Connect_Cancelled: that, or the connect was ended by a disconnect meanwhile.
+    bool Line_Gone(quint32 line) const;
+    bool Connect_Cancelled(quint32 line) const;
+
+    // The modem dialogue. A modem wait ends on the modem's line, its bound, or Line_Gone.
+    enum class Wait_End { Line, Timed_Out, Line_Gone };
+    void Modem_Connect();
+    bool Modem_Hangup();
+    void Modem_Command(const QByteArray &command);
+    Wait_End Modem_Wait(quint32 line, std::chrono::milliseconds bound, bool (*done)(QByteArrayView line));
+    void Modem_status();
+    void Modem_Readout();
+    void Dial_Failed(Banner banner, quint32 line);
+
+    // What the three exchanges share
+    quint32 Begin_Exchange();
+    void Abandon_Exchange();
+    void End_Exchange();
+    bool Send(quint32 line, std::initializer_list<QByteArrayView> commands, std::chrono::milliseconds wait);
+    bool Take_Input(quint32 line);
+    void Store_Reply(QByteArrayView reply);
+    void Proof_State(bool on);
+    void Data_Out();
+
+    SettingsProvider settings_;
+    State state_ = State::Offline;
+    unsigned banners_;
+    bool adjustable_ = false;
+    bool proofSwitchable_ = false;
+    bool settingsChangeable_ = true;
+    bool proofChecked_ = false;
+
+    MSComm MSComm1;
+    QTimer Timer2;
+    qint16 Delay_Pending = 0;
+
+    qint16 PP_Level = 0;
+    qint16 PD_Level = 0;
+    qint16 HQ_Level = 0;
+    qint16 LQ_Level = 0;
+    qint16 Proof_Flag = 0;
+
+    QByteArray Rx_Buffer;
+    QByteArray Tx_Settings;
+    QByteArray Modem_Line;
+    // What the modem waits have received, kept only as far as the line scan needs it.
+    ModemScan::Scanner Modem_Scan;
+    // The line the modem hang-up runs on (0: none); a press meanwhile has nothing more to do.
+    quint32 Hanging_Up_Line = 0;
+};
