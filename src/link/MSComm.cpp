@@ -129,7 +129,8 @@ void MSComm::Output(const QByteArray &text)
     if (!transport_ || text.isEmpty())
         return;
     if (!transport_->send(text))
-        loseLine(LinkTexts::StoppedSending);
+        return loseLine(LinkTexts::StoppedSending);
+    emit sent(text);
 }
 
 bool MSComm::drain()

@@ -11,7 +11,8 @@ class Transport;
 
 // The program's one serial port, with the six operations the rest of the program uses, under the names
 // the code has always used for them. Received text is found by polling InBufferCount(); the port never
-// pushes data at its owner. It does tell its owner once when the line goes away under an open port.
+// pushes data at its owner. It does tell its owner when it has sent, and once when the line goes away under an
+// open port.
 // What COM n stands for (a serial device or a serial device server on the network, see PortTarget) is decided
 // at each opening; the kind of line is a Transport of its own, and nothing above this class knows which it is.
 class MSComm : public QObject
@@ -50,8 +51,8 @@ public:
 
     // Takes every waiting character, in order of arrival. Empty when nothing waits or the port is closed.
     QByteArray Input();
-    // Hands the bytes to the system, unchanged, before it returns. Nothing is sent while the port is closed.
-    // A port that does not take them within Pacing::PortLimit has stopped: its line is lost.
+    // Hands the bytes to the system, unchanged, before it returns, and tells it (sent). Nothing is sent while the
+    // port is closed. A port that does not take them within Pacing::PortLimit has stopped: its line is lost.
     void Output(const QByteArray &text);
 
     // Waits until everything written has left the port, at most Pacing::PortLimit; a port that has not sent it
@@ -81,6 +82,9 @@ signals:
     // The far end went away (a hang-up, an adapter pulled) while the port was open. The port is closed
     // before this is emitted, and it is emitted once per loss.
     void lineLost(const QString &reason);
+    // Output has handed these bytes to the system, just now, before it returns: the moment the program sends them,
+    // whenever the far end comes to read them.
+    void sent(const QByteArray &bytes);
 
 private:
     // Brings in what the system has received (Qt only reads it when the event loop runs), and notices a line

@@ -25,33 +25,56 @@ void centreByWhatIsKnown(QWidget *window)
 }
 
 // A window manager frames a window only when it is first shown; until then Qt knows the client area alone,
-// and a window centred by it stands off centre by its title bar and border. This watches the native window
-// until the frame is known (at the latest when the window is first exposed), centres it once more by the
-// frame and goes. Where the platform has no frames (offscreen, no window manager) it never acts.
+// and a window centred by it stands off centre by its title bar and border. This waits for the window's first
+// show, which makes its native window: a platform that knows the frame as soon as it makes the window tells it
+// then. Otherwise it watches the native window until the frame is known (at the latest when the window is first
+// exposed), centres the window once more by the frame and goes. Where the platform has no frames (offscreen, no
+// window manager) it never acts.
+//
+// It does not ask for the native window itself (winId()): for a window with a parent, such as the modem
+// dialog, Qt would then give every widget beside it (the main window's menu bar and client area) a native
+// window of its own.
 class FrameCentring : public QObject
 {
 public:
-    FrameCentring(QWidget *window, QWindow *handle) : QObject(window), window_(window), handle_(handle)
-    {
-        handle->installEventFilter(this);
-    }
+    explicit FrameCentring(QWidget *window) : QObject(window), window_(window) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QEvent::Type type = event->type();
-        if (watched == handle_ && (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)
-            && handle_->isVisible() && !handle_->frameMargins().isNull()) {
-            handle_->removeEventFilter(this);
-            deleteLater();
-            centreByWhatIsKnown(window_);
-        }
+        if (watched == window_ && event->type() == QEvent::Show)
+            shown();
+        else if (watched == handle_ && framed(event->type()))
+            centre();
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void shown()
+    {
+        window_->removeEventFilter(this);
+        handle_ = window_->windowHandle();
+        if (!handle_ || !handle_->frameMargins().isNull())
+            return centre();
+        handle_->installEventFilter(this);
+    }
+
+    bool framed(QEvent::Type type) const
+    {
+        return (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) && handle_->isVisible()
+               && !handle_->frameMargins().isNull();
+    }
+
+    void centre()
+    {
+        if (handle_)
+            handle_->removeEventFilter(this);
+        deleteLater();
+        centreByWhatIsKnown(window_);
+    }
+
     QWidget *window_;
-    QWindow *handle_;
+    QWindow *handle_ = nullptr;
 };
 
 } // namespace
@@ -64,9 +87,6 @@ QPoint Placement::centred(const QRect &screen, const QSize &outer)
 
 void Placement::centreOnScreen(QWidget *window)
 {
-    // Making the native window lets a platform that knows the frame before the first show tell it now.
-    window->winId();
     centreByWhatIsKnown(window);
-    if (QWindow *handle = window->windowHandle(); handle && frameMargins(window).isNull())
-        new FrameCentring(window, handle);
+    new FrameCentring(window);
 }

@@ -59,6 +59,29 @@ private slots:
         QTRY_COMPARE(line.received, QByteArrayLiteral("ATM0\r90x"));
     }
 
+    // Told as each write is handed to the system, before Output returns (not when the far end reads it), and
+    // only for bytes that went.
+    void sentTellsEachWriteAsItGoes()
+    {
+        EmulatorFixture line;
+        MSComm port;
+        QSignalSpy sent(&port, &MSComm::sent);
+        QVERIFY(sent.isValid());
+        port.Output("90x"); // closed
+        open(port);
+        port.Output(QByteArrayLiteral("ATM0\r"));
+        QCOMPARE(sent.size(), 1);
+        port.Output({});
+        port.Output("90x");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0).at(0).toByteArray(), QByteArrayLiteral("ATM0\r"));
+        QCOMPARE(sent.at(1).at(0).toByteArray(), QByteArrayLiteral("90x"));
+        QTRY_COMPARE(line.received, QByteArrayLiteral("ATM0\r90x"));
+        port.PortOpen(false);
+        port.Output("90x");
+        QCOMPARE(sent.size(), 2);
+    }
+
     void inputIsEmptyWhenNothingWaits()
     {
         EmulatorFixture line;
@@ -188,6 +211,7 @@ private slots:
         MSComm port;
         open(port);
         QSignalSpy lost(&port, &MSComm::lineLost);
+        QSignalSpy sent(&port, &MSComm::sent);
         QElapsedTimer clock;
         clock.start();
         port.Output(QByteArray(4 << 20, 'a'));
@@ -195,6 +219,7 @@ private slots:
         QVERIFY2(ms >= Pacing::PortLimit.count() && ms < Pacing::PortLimit.count() + 1000,
                  qPrintable(QString::number(ms)));
         QVERIFY(!port.PortOpen());
+        QCOMPARE(sent.size(), 0);
         QVERIFY(!port.drain());
         QTRY_COMPARE(lost.size(), 1);
         QVERIFY(lost.at(0).at(0).toString().contains(QStringLiteral("stopped sending")));

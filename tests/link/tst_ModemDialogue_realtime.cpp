@@ -1,7 +1,9 @@
 // The modem dialogue's pacing on the real clock, against the strict modem on a line paced at 2400 baud: the
 // set-up commands one second apart; a Disconnect pressed as soon as an adjustment's message is written keeps
 // its silence before "+++" so that the modem takes the escape; the hang-up's three seconds after "+++" and one
-// second after "ATH". (Only the modem's dial pauses are short.)
+// second after "ATH". (Only the modem's dial pauses are short.) The paces are measured where the program hands
+// each write to its port: a wait never ends early, so a gap shorter than its wait is a fault, while a busy machine
+// only makes a gap longer, by less than another whole wait.
 #include "ModemWindowFixture.h"
 #include "When.h"
 
@@ -12,6 +14,11 @@
 class tst_ModemDialogue_realtime : public QObject
 {
     Q_OBJECT
+
+    static bool paced(qint64 gap, std::chrono::milliseconds wait)
+    {
+        return gap >= wait.count() && gap < wait.count() + Pacing::ModemCommandWait.count();
+    }
 
 private slots:
     void setUpDialAndHangUpAtRealPacing()
@@ -37,8 +44,8 @@ private slots:
         const QList<QByteArray> steps{"ATM1L1\r", "ats37=6\r", "ate0\r", "at%c0\r", "ATDT9,,*70,,5551234\r"};
         QCOMPARE(f.received.left(steps.join().size()), steps.join());
         for (qsizetype i = 1; i < steps.size(); ++i) {
-            const qint64 gap = f.timeOf(steps[i]) - f.timeOf(steps[i - 1]);
-            QVERIFY2(gap >= 990 && gap < 1400, qPrintable(QStringLiteral("%1: %2 ms").arg(i).arg(gap)));
+            const qint64 gap = f.timeWritten(steps[i]) - f.timeWritten(steps[i - 1]);
+            QVERIFY2(paced(gap, Pacing::ModemCommandWait), qPrintable(QStringLiteral("%1: %2 ms").arg(i).arg(gap)));
         }
 
         f.clearLine();
@@ -48,12 +55,12 @@ private slots:
         QCOMPARE(f.received, message + QByteArrayLiteral("+++ATH\rATZ\r"));
         // The modem took the escape (its OK), then said NO CARRIER and OK to ATH.
         QVERIFY2(f.sent.contains("\r\nOK\r\n\r\nNO CARRIER\r\n\r\nOK\r\n"), f.sent.constData());
-        const qint64 silence = f.timeOf("+++") - f.timeOf(message);
-        QVERIFY2(silence >= 1250 && silence < 1600, qPrintable(QString::number(silence)));
-        const qint64 guard = f.timeOf("ATH") - f.timeOf("+++");
-        const qint64 command = f.timeOf("ATZ") - f.timeOf("ATH");
-        QVERIFY2(guard >= 2990 && guard < 3400, qPrintable(QString::number(guard)));
-        QVERIFY2(command >= 990 && command < 1400, qPrintable(QString::number(command)));
+        const qint64 silence = f.timeWritten("+++") - f.timeWritten(message);
+        QVERIFY2(paced(silence, Pacing::ModemEscapeSilence), qPrintable(QString::number(silence)));
+        const qint64 guard = f.timeWritten("ATH") - f.timeWritten("+++");
+        const qint64 command = f.timeWritten("ATZ") - f.timeWritten("ATH");
+        QVERIFY2(paced(guard, Pacing::ModemGuardTime), qPrintable(QString::number(guard)));
+        QVERIFY2(paced(command, Pacing::ModemCommandWait), qPrintable(QString::number(command)));
         QVERIFY(!probe(f.window).MSComm1().PortOpen());
         QVERIFY(!f.modem.callUp());
         QVERIFY(TestEnvironment::desktop().warnings.isEmpty());

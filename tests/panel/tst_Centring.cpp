@@ -9,7 +9,8 @@
 
 // On a real X server under a window manager (tests/support/desktop_session.sh), where a window's frame is
 // the window manager's and is known only once the window is shown: the main window, the About box and the
-// modem settings dialog stand centred on the whole screen by their outer frame.
+// modem settings dialog stand centred on the whole screen by their outer frame, and none of them carries a
+// native window inside its own.
 class tst_Centring : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,34 @@ class tst_Centring : public QObject
     {
         const QPoint off = offCentre(window);
         return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
+    }
+
+    // Shows the main window, then the window the row names over it; returns that window.
+    static QWidget *show(frmMain &w, const QString &window)
+    {
+        w.show();
+        if (window == QLatin1String("about")) {
+            w.mnuAbout_Click();
+            return w.findChild<frmAbout *>();
+        }
+        if (window == QLatin1String("modem")) {
+            w.mnuModemSettings_Click();
+            return &w.Modem();
+        }
+        return &w;
+    }
+
+    // The widgets that have a native window of their own although they are no window: on X each is a window
+    // inside its top-level's, which tools that list a program's windows show as one more window of the program.
+    static QStringList nativeChildren()
+    {
+        QStringList found;
+        for (const QWidget *widget : QApplication::allWidgets())
+            if (!widget->isWindow() && (widget->testAttribute(Qt::WA_NativeWindow) || widget->internalWinId()))
+                found << QStringLiteral("%1 in %2")
+                             .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                  QString::fromLatin1(widget->window()->metaObject()->className()));
+        return found;
     }
 
 private slots:
@@ -50,15 +79,7 @@ private slots:
         frmMain w;
         w.Form_Load();
         const QSize built = w.size();
-        w.show();
-        QWidget *shown = &w;
-        if (window == QLatin1String("about")) {
-            w.mnuAbout_Click();
-            shown = w.findChild<frmAbout *>();
-        } else if (window == QLatin1String("modem")) {
-            w.mnuModemSettings_Click();
-            shown = &w.Modem();
-        }
+        QWidget *shown = show(w, window);
         QVERIFY(shown);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         const QSize size = shown->size();
@@ -76,6 +97,22 @@ private slots:
         QVERIFY(centred(shown));
         QCOMPARE(shown->size(), size);
         QCOMPARE(w.size(), built);
+    }
+
+    void noNativeChildWindows_data() { centredByTheFrame_data(); }
+
+    // Each window is one native window (the window manager frames it); its controls are drawn inside it.
+    void noNativeChildWindows()
+    {
+        QFETCH(QString, window);
+        frmMain w;
+        w.Form_Load();
+        QWidget *shown = show(w, window);
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QTRY_VERIFY_WITH_TIMEOUT(shown->windowHandle()->frameMargins().top() > 0, 5000);
+        const QStringList native = nativeChildren();
+        QVERIFY2(native.isEmpty(), qPrintable(native.join(QStringLiteral(", "))));
     }
 };
 

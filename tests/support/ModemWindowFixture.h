@@ -20,12 +20,13 @@
 // a real pseudo-terminal and the emulated processor behind it. The window's waits run `clockRate` times
 // faster than real time, and so do the modem's pauses unless `modemOptions` says otherwise. The line sends at
 // once, or, when `pacedLine`, at 2400 baud on the same clock, so that with the modem's own wire the line's
-// arithmetic holds. Every byte the program puts on the line is recorded with the time it arrived.
+// arithmetic holds. Every byte the program puts on the line is recorded as it arrives, and every write of the
+// program with the time its port handed it to the system.
 struct ModemWindowFixture
 {
     static constexpr int ModemPort = 3;
 
-    struct Arrival
+    struct Write
     {
         qint64 ms; // since the fixture was made
         QByteArray bytes;
@@ -45,12 +46,11 @@ struct ModemWindowFixture
     {
         clock.start();
         QObject::connect(&emulator, &Emulator::crossed, [this](Transcript::Direction d, const QByteArray &bytes) {
-            if (d == Transcript::Direction::ToDevice) {
-                received += bytes;
-                arrivals.append({clock.elapsed(), bytes});
-            } else {
-                sent += bytes;
-            }
+            (d == Transcript::Direction::ToDevice ? received : sent) += bytes;
+        });
+        QObject::connect(&probe(window).MSComm1(), &MSComm::sent, [this](const QByteArray &bytes) {
+            written += bytes;
+            writes.append({clock.elapsed(), bytes});
         });
         started = emulator.start();
         window.Form_Load();
@@ -71,20 +71,22 @@ struct ModemWindowFixture
     {
         received.clear();
         sent.clear();
-        arrivals.clear();
+        written.clear();
+        writes.clear();
     }
 
-    // Arrival time of the first byte of `text` within what the program sent, or -1.
-    qint64 timeOf(QByteArrayView text) const
+    // When the program handed the first byte of `text` to the system, or -1. Measured at the program, a wait of
+    // its own between two writes shows whole, however late the far end reads either.
+    qint64 timeWritten(QByteArrayView text) const
     {
-        const qsizetype at = received.indexOf(text);
+        const qsizetype at = written.indexOf(text);
         if (at < 0)
             return -1;
         qsizetype seen = 0;
-        for (const Arrival &a : arrivals) {
-            seen += a.bytes.size();
+        for (const Write &w : writes) {
+            seen += w.bytes.size();
             if (seen > at)
-                return a.ms;
+                return w.ms;
         }
         return -1;
     }
@@ -97,6 +99,7 @@ struct ModemWindowFixture
     QElapsedTimer clock;
     QByteArray received; // from the program
     QByteArray sent;     // to the program
-    QList<Arrival> arrivals;
+    QByteArray written;  // by the program, as its port handed it over
+    QList<Write> writes;
     frmMain window;
 };
