@@ -8,6 +8,7 @@
 #include "WindowLook.h"
 
 #include "link/LinkTexts.h"
+#include "panel/ReadoutBox.h"
 
 #include <QAction>
 #include <QLabel>
@@ -139,6 +140,8 @@ private slots:
         QCOMPARE(desktop().warnings.size(), 1);
         QVERIFY2(desktop().warnings.first().text.contains(LinkTexts::NoCarrierSaid),
                  qPrintable(desktop().warnings.first().text));
+        // The readout shows what ended the call, not the CONNECT that began it.
+        QCOMPARE(probe(w).picShow()->lines().last(), QStringLiteral("NO CARRIER"));
 
         // The next press is a whole new connect.
         f.processor.faults.silent = false;
