@@ -140,12 +140,12 @@ void Session::Direct_Connect()
 // Writes the port that a port box names to CommPort; a text that names no port is refused with a message.
 bool Session::Choose_Port(const QString &portText)
 {
-    const std::optional<int> port = portFromText(portText);
-    if (!port) {
+    const std::optional<int> n = portFromText(portText);
+    if (!n) {
         emit warning(PortErrorTitle, noPort(portText));
         return false;
     }
-    MSComm1.CommPort(*port);
+    MSComm1.CommPort(*n);
     return true;
 }
 

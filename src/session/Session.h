@@ -2,6 +2,7 @@
 
 #include "link/MSComm.h"
 #include "link/ModemScan.h"
+#include "processor/Protocol.h"
 #include "session/ConnectionSettings.h"
 
 #include <QByteArray>
@@ -40,18 +41,9 @@ public:
     // The adjustment buttons' steps.
     enum class Adjustment { PeakUp, PeakDown, DensityUp, DensityDown, HighCycle, LowCycle };
 
-    // The processor's five values as last reported (or as stepped by an adjustment): Peak Processing and
-    // Program Density 0 to 7, High and Low EQ 0 to 4, proof 0 or 1. A report may carry any digit 0 to 9.
-    struct Values
-    {
-        qint16 PP = 0;
-        qint16 PD = 0;
-        qint16 HQ = 0;
-        qint16 LQ = 0;
-        qint16 Proof = 0;
-
-        friend bool operator==(const Values &, const Values &) = default;
-    };
+    // The processor's five values as last reported (or as stepped by an adjustment), in the reply's fields: Peak
+    // Processing and Program Density 0 to 7, High and Low EQ 0 to 4, proof 0 or 1. A report may carry any digit.
+    using Values = Protocol::Reply;
 
     using SettingsProvider = std::function<ConnectionSettings()>;
 
