@@ -21,7 +21,7 @@ struct Connected : DirectSession
     {
         started = line.started && line.processor.setStatus(status);
         session.Connect_Press();
-        started = started && session.state() == Session::State::Online && session.values().PP == status[0] - '0';
+        started = started && session.state() == Session::State::Online && session.reply().startsWith(status);
         line.received.clear();
         line.sent.clear();
         events.clear();
@@ -29,15 +29,15 @@ struct Connected : DirectSession
     bool started = false;
 };
 
+const QString Missing = QStringLiteral("/nonexistent/sonarelle-tty");
+
 // com<n> in the data folder stands for a device that does not exist, whatever serial ports this machine has.
 bool linkToNothing(int n)
 {
     const QString link = QDir(TestEnvironment::dataFolder()).filePath(QStringLiteral("com%1").arg(n));
     QFile::remove(link);
-    return QFile::link(QStringLiteral("/nonexistent/sonarelle-tty"), link);
+    return QFile::link(Missing, link);
 }
-
-const QString Missing = QStringLiteral("/nonexistent/sonarelle-tty");
 
 } // namespace
 

@@ -25,10 +25,7 @@ struct SessionFixture
     };
 
     explicit SessionFixture(double clockRate)
-        : clockSet((Pacing::setTestClockRate(clockRate), true)), session([this] {
-              ++asked;
-              return settings;
-          })
+        : clockSet((Pacing::setTestClockRate(clockRate), true)), session([this] { return settings; })
     {
         clock.start();
         record();
@@ -97,7 +94,6 @@ struct SessionFixture
 
     bool clockSet; // first: the session's timers take their intervals from the clock rate
     ConnectionSettings settings;
-    int asked = 0; // how often the session asked for the settings
     Session session;
     QElapsedTimer clock;
     QList<Event> events;
