@@ -91,17 +91,18 @@ void Session::Timer2_Timer()
 void Session::Connect_Press()
 {
     if (state_ == State::Offline) {
-        const bool modem = settings_().useModem;
-        setState(modem ? State::ModemSetup : State::Opening);
+        Modem_Link = settings_().useModem;
+        setState(Modem_Link ? State::ModemSetup : State::Opening);
         setSettingsChangeable(true);
         setProofSwitchable(false);
         showBanner(Banner::Dialing, false);
-        if (modem)
+        if (Modem_Link)
             Modem_Connect();
         else
             Direct_Connect();
     } else if (Hanging_Up_Line == 0 || Line_Gone(Hanging_Up_Line)) {
-        if (settings_().useModem) {
+        // The disconnect ends the connection that was made, whatever the settings say by now.
+        if (Modem_Link) {
             // A hang-up whose line was lost leaves the session to the report of the loss.
             if (Modem_Hangup())
                 Offline_Finish();

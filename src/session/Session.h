@@ -171,6 +171,8 @@ private:
     QByteArray Modem_Line;
     // What the modem waits have received, kept only as far as the line scan needs it.
     ModemScan::Scanner Modem_Scan;
+    // Whether the connection under way or made is through the modem.
+    bool Modem_Link = false;
     // The line the modem hang-up runs on (0: none); a press meanwhile has nothing more to do.
     quint32 Hanging_Up_Line = 0;
 };

@@ -363,6 +363,26 @@ private slots:
         QCOMPARE(f.line.received, QByteArrayLiteral("90x"));
         QCOMPARE(f.of("warning"), QStringList());
     }
+
+    // The disconnect ends the connection that was made: a change of the connection kind while on line (the
+    // settings dialog may be open) neither sends a modem's hang-up to the processor nor keeps a modem's call up.
+    void disconnectFollowsTheConnectionMade()
+    {
+        DirectSession f;
+        f.session.Connect_Press();
+        QCOMPARE(f.session.state(), Session::State::Online);
+        f.line.received.clear();
+        f.events.clear();
+
+        f.settings.useModem = true;
+        f.session.Connect_Press();
+
+        QCOMPARE(f.of("state"), QStringList{"Offline"});
+        QVERIFY(!f.session.port().PortOpen());
+        QCOMPARE(f.of("warning"), QStringList());
+        QTest::qWait(20);
+        QCOMPARE(f.line.received, QByteArray());
+    }
 };
 
 SONARELLE_CORE_TEST_MAIN(tst_Session)
