@@ -38,12 +38,14 @@ void Session::Display_Update()
 
     if (Rx_Buffer.isEmpty()) {
         // No answer: the off-line look, while the connection itself stays up.
+        outcome_ = Outcome::NoAnswer;
         End_Exchange();
         showBanner(Banner::OffLine, true);
         emit lampsAllOn();
         return;
     }
 
+    outcome_ = Outcome::Answered;
     Store_Reply(Rx_Buffer);
     if (Proof_Flag == 1 || Proof_Flag == 0)
         Proof_State(Proof_Flag == 1);
@@ -79,6 +81,7 @@ void Session::Data_Out()
     showBanner(Banner::Updating, true);
     setAdjustable(false);
 
+    outcome_ = Outcome::NoAnswer;
     const QByteArray settings = Protocol::settingsString(PP_Level, PD_Level, HQ_Level, LQ_Level);
     Tx_Settings = Protocol::settingsMessage(PP_Level, PD_Level, HQ_Level, LQ_Level);
     for (int attempt = 0; attempt < Pacing::WriteAttempts; ++attempt) {
@@ -93,6 +96,7 @@ void Session::Data_Out()
                 MSComm1.Output(Protocol::WriteConfirmation.toByteArray());
                 emit beep();
                 Store_Reply(Rx_Buffer);
+                outcome_ = Outcome::Answered;
                 break;
             }
         }
@@ -117,6 +121,7 @@ void Session::Proof()
     if (wanted == 1)
         showBanner(Banner::Updating, true);
 
+    outcome_ = Outcome::NoAnswer;
     for (int attempt = 0; attempt < Pacing::ProofAttempts; ++attempt) {
         MSComm1.InBufferCount(0);
         Rx_Buffer.clear();
@@ -130,6 +135,7 @@ void Session::Proof()
         // A short answer is no report: it must not pass for "off" and zero the settings.
         if (Protocol::proofReportFound(Rx_Buffer, wanted)) {
             Store_Reply(Rx_Buffer);
+            outcome_ = Outcome::Answered;
             break;
         }
     }
@@ -143,6 +149,7 @@ void Session::Proof()
 // each exchange. Returns the line generation the exchange runs on.
 quint32 Session::Begin_Exchange()
 {
+    outcome_ = Outcome::None;
     setProofSwitchable(false);
     return MSComm1.lineGeneration();
 }
@@ -151,6 +158,7 @@ quint32 Session::Begin_Exchange()
 // and sends, beeps and enables nothing more.
 void Session::Abandon_Exchange()
 {
+    outcome_ = Outcome::LineGone;
     showBanner(Banner::Updating, false);
 }
 

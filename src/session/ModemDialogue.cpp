@@ -127,6 +127,25 @@ void Session::Modem_Connect()
     }
 }
 
+void Session::Abandon()
+{
+    switch (state_) {
+    case State::ModemSetup:
+    case State::Dialing:
+        // As the dial's bound ends it: any character makes a dialing modem give up the call.
+        if (MSComm1.PortOpen())
+            MSComm1.Output(CR);
+        Close();
+        showBanner(Banner::Initializing, false);
+        showBanner(Banner::Dialing, false);
+        return Offline_Finish();
+    case State::Opening:
+    case State::Online: return Connect_Press();
+    case State::HangingUp: return;       // under way, and bounded
+    case State::Offline: return Close(); // the modem's port after a failed dial
+    }
+}
+
 // Shows why the dial failed for a while, then goes off line. The port stays open: the modem is back in its
 // command state, and the next connect closes and reopens the port. When the line went during the banner's
 // time, whoever closed it (a disconnect, the report of a lost line) has put the session off line already, and

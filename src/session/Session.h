@@ -64,6 +64,15 @@ public:
     void Write(const Values &settings);
     void Proof();
 
+    // How the last exchange ended: the processor answered (the write: confirmed its echo; the proof switch:
+    // reported the state asked for), it did not, or the line went during it.
+    enum class Outcome { None, Answered, NoAnswer, LineGone };
+    Outcome lastOutcome() const { return outcome_; }
+
+    // Ends whatever is under way as a program that must stop does: a dial is abandoned (a character, then the
+    // port closed), a connection is ended as Connect_Press ends it (a call hung up), an open port is closed.
+    void Abandon();
+
     // The pacing wait of every exchange, in milliseconds on the program's clock; runs the event loop meanwhile.
     void Delay(float milliseconds);
 
@@ -155,6 +164,7 @@ private:
     bool proofSwitchable_ = false;
     bool settingsChangeable_ = true;
     bool proofChecked_ = false;
+    Outcome outcome_ = Outcome::None;
 
     MSComm MSComm1;
     QTimer Timer2;
