@@ -13,7 +13,7 @@
 #include "QuietDesktop.h"
 #include "Report.h"
 #include "ScratchApplication.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 #include "link/Pacing.h"
 #include "panel/frmMain.h"
 #include "processor/Protocol.h"

@@ -1,6 +1,6 @@
 #include "SettingsFile.h"
 
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 #include "settings/DiskFileDefinition.h"
 #include "settings/SettingsTexts.h"
 
