@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <filesystem>
-#include <system_error>
 
 QString PortName::device(int n, const QString &linkFolder)
 {
@@ -21,7 +20,7 @@ QString PortName::device(int n, const QString &linkFolder)
     // An address is not a path: resolving it against the folder would spoil it.
     if (target->contains(u"://"))
         return *target;
-    return QFileInfo(QDir(linkFolder).filePath(QStringLiteral("com%1").arg(n))).symLinkTarget();
+    return QFileInfo(path(n, linkFolder)).symLinkTarget();
 #endif
 }
 
@@ -34,12 +33,19 @@ QString PortName::builtIn(int n)
 #endif
 }
 
-std::optional<QString> PortName::link(int n, const QString &linkFolder)
+QString PortName::path(int n, const QString &linkFolder)
 {
-    std::error_code error;
-    const QString name = QDir(linkFolder).filePath(QStringLiteral("com%1").arg(n));
-    const std::filesystem::path target = std::filesystem::read_symlink(QFile::encodeName(name).toStdString(), error);
+    return QDir(linkFolder).filePath(QStringLiteral("com%1").arg(n));
+}
+
+std::optional<QString> PortName::link(int n, const QString &linkFolder, std::error_code *error)
+{
+    std::error_code failure;
+    const std::filesystem::path target =
+        std::filesystem::read_symlink(QFile::encodeName(path(n, linkFolder)).toStdString(), failure);
     if (error)
+        *error = failure;
+    if (failure)
         return std::nullopt;
     return QFile::decodeName(QByteArray::fromStdString(target.string()));
 }

@@ -86,7 +86,7 @@ QString withAbout(const QString &state, const QString &about)
 
 QString PortLinks::path(int n) const
 {
-    return QDir(folder_).filePath(QStringLiteral("com%1").arg(n));
+    return PortName::path(n, folder_);
 }
 
 PortEntry PortLinks::entry(int n) const
@@ -106,13 +106,13 @@ PortEntry PortLinks::entry(int n) const
         e.problem = foreignKind(status.type());
         return e;
     }
-    const fs::path target = fs::read_symlink(native(path(n)), error);
-    if (error) {
+    const std::optional<QString> target = PortName::link(n, folder_, &error);
+    if (!target) {
         e.kind = PortEntry::Kind::Unreadable;
         e.problem = reason(error);
         return e;
     }
-    return linkEntry(fromNative(target), folder_);
+    return linkEntry(*target, folder_);
 }
 
 PortRow PortLinks::row(int n, const PortEntry &entry, const QList<SystemPort> &ports)
