@@ -207,20 +207,14 @@ void frmPorts::lstPorts_Click()
     const int n = chosenPort();
     fraAssign->setTitle(QStringLiteral("Let %1 stand for").arg(PortName::label(n)));
     const PortEntry e = links_.entry(n);
-    switch (e.kind) {
-    case PortEntry::Kind::None: optNone->setChecked(true); break;
-    case PortEntry::Kind::Rfc2217:
-    case PortEntry::Kind::Tcp:
-        if (const std::optional<PortTarget> target = PortTarget::parse(e.text)) {
-            optNetwork->setChecked(true);
-            txtHost->setText(target->host);
-            txtTcpPort->setText(QString::number(target->port));
-            cmbProtocol->setCurrentIndex(e.kind == PortEntry::Kind::Rfc2217 ? 0 : 1);
-        }
-        break;
-    case PortEntry::Kind::Device:
-    case PortEntry::Kind::ById:
-    case PortEntry::Kind::Absent:
+    if (e.kind == PortEntry::Kind::None) {
+        optNone->setChecked(true);
+    } else if (e.target && e.target->isNetwork()) {
+        optNetwork->setChecked(true);
+        txtHost->setText(e.target->host);
+        txtTcpPort->setText(QString::number(e.target->port));
+        cmbProtocol->setCurrentIndex(e.target->kind == PortTarget::Kind::Rfc2217 ? 0 : 1);
+    } else if (e.target) {
         optSerial->setChecked(true);
         // The system's port by the name written, or by the device it leads to (a link made by hand to
         // /dev/ttyUSB0 is the adapter listed under its stable name).
@@ -228,10 +222,8 @@ void frmPorts::lstPorts_Click()
             if (ports_[i].linkTarget() == e.text
                 || (!e.device.isEmpty() && QFileInfo(ports_[i].device).canonicalFilePath() == e.device))
                 cmbSerial->setCurrentIndex(int(i));
-        break;
-    case PortEntry::Kind::Unreadable:
-    case PortEntry::Kind::Foreign: break;
     }
+    // An unreadable or foreign entry leaves the choices as they were.
     FrmPortsUpdate();
 }
 
