@@ -10,7 +10,7 @@
 
 QString PortName::device(int n, const QString &linkFolder)
 {
-#ifdef Q_OS_WIN
+#ifdef Q_OS_WIN // never built or tested
     Q_UNUSED(linkFolder);
     return builtIn(n);
 #else
@@ -26,7 +26,7 @@ QString PortName::device(int n, const QString &linkFolder)
 
 QString PortName::builtIn(int n)
 {
-#ifdef Q_OS_WIN
+#ifdef Q_OS_WIN // never built or tested
     return QStringLiteral("COM%1").arg(n);
 #else
     return QStringLiteral("/dev/ttyS%1").arg(n - 1);
