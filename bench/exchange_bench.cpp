@@ -7,7 +7,7 @@
 #include "QuietDesktop.h"
 #include "Report.h"
 #include "ScratchApplication.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 #include "frmMainProbe.h"
 #include "panel/Lamp.h"
 #include "panel/frmMain.h"

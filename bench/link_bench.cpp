@@ -4,7 +4,7 @@
 #include "Emulator.h"
 #include "Report.h"
 #include "ScratchApplication.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 #include "frmMainProbe.h"
 #include "link/MSComm.h"
 #include "panel/frmMain.h"

@@ -8,7 +8,7 @@
 #include "Report.h"
 #include "ScratchApplication.h"
 #include "Ser2NetFixture.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 #include "frmMainProbe.h"
 #include "panel/Lamp.h"
 #include "panel/frmMain.h"

@@ -13,7 +13,7 @@
 #include "QuietDesktop.h"
 #include "Report.h"
 #include "ScratchApplication.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 #include "frmMainProbe.h"
 #include "link/Pacing.h"
 #include "panel/frmMain.h"

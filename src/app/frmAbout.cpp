@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "app/Version.h"
 #include "panel/Fonts.h"
 #include "panel/Placement.h"
 #include "panel/ProgramIcon.h"
@@ -51,8 +52,8 @@ frmAbout::frmAbout(QWidget *owner)
 
     Label1 = label(this, QStringLiteral("Brevantic Inc. Model Sonarelle"), Twips::rect(0, 240, 4575, 375),
                    Fonts::font(Face::MSSerif, 13.5, true));
-    Label2 = label(this, QStringLiteral("Version - 1.1.0"), Twips::rect(1680, 840, 1215, 255),
-                   Fonts::font(Face::MSSansSerif, 8.25));
+    Label2 = label(this, QStringLiteral("Version - %1").arg(QLatin1String(Version::Number)),
+                   Twips::rect(1680, 840, 1215, 255), Fonts::font(Face::MSSansSerif, 8.25));
     for (const ContactLine &line : Contact)
         Label3.append(label(this, QString::fromLatin1(line.text), Twips::rect(360, line.top, 3855, 255),
                             Fonts::font(Face::MSSansSerif, 8.25, line.bold)));

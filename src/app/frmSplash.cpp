@@ -2,6 +2,7 @@
 
 #include "SplashLogo.h"
 #include "SplashPause.h"
+#include "app/Version.h"
 #include "panel/Fonts.h"
 #include "panel/Placement.h"
 #include "panel/ProgramIcon.h"
@@ -85,8 +86,8 @@ frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
                               Twips::rect(120, 1080, 5355, 435), 18, Qt::AlignLeft);
     lblPlatform =
         label(Frame1, QStringLiteral("Windows 95/98"), Twips::rect(1320, 1560, 2280, 360), 15.75, Qt::AlignRight);
-    lblVersion =
-        label(Frame1, QStringLiteral("Version - 1.1.0 "), Twips::rect(5295, 3360, 1665, 285), 12, Qt::AlignRight);
+    lblVersion = label(Frame1, QStringLiteral("Version - %1 ").arg(QLatin1String(Version::Number)),
+                       Twips::rect(5295, 3360, 1665, 285), 12, Qt::AlignRight);
     imgLogo = new SplashLogo(Frame1);
     imgLogo->setGeometry(Twips::rect(5520, 360, 1335, 2265));
     imgLogo->setAccessibleName(QStringLiteral("Brevantic logo"));

@@ -1,3 +1,4 @@
+#include "app/Version.h"
 #include "app/frmSplash.h"
 #include "panel/frmMain.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brevantic"));
     QApplication::setApplicationName(QStringLiteral("Sonarelle"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    QApplication::setApplicationVersion(QLatin1String(Version::Number));
     QApplication::setQuitOnLastWindowClosed(false);
 
     std::unique_ptr<frmMain> main(frmSplash::Form_Load());

@@ -7,7 +7,7 @@
 #include "PortName.h"
 #include "PortTarget.h"
 #include "SerialTransport.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 
 #include <algorithm>
 

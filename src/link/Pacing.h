@@ -57,9 +57,6 @@ inline constexpr Ms NetworkConnectLimit = 5000ms;
 inline constexpr Ms NetworkNegotiationLimit = 2000ms;
 inline constexpr std::chrono::seconds NetworkSilenceLimit = 15s;
 
-// A reply has arrived when more than this many characters wait.
-inline constexpr int ReplyArrivedAbove = 10;
-
 // For tests only: run every wait of the program `rate` times faster (1 = real time).
 void setTestClockRate(double rate);
 double clockRate();

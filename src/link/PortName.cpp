@@ -7,11 +7,10 @@
 #include <QFileInfo>
 
 #include <filesystem>
-#include <system_error>
 
 QString PortName::device(int n, const QString &linkFolder)
 {
-#ifdef Q_OS_WIN
+#ifdef Q_OS_WIN // never built or tested
     Q_UNUSED(linkFolder);
     return builtIn(n);
 #else
@@ -21,25 +20,32 @@ QString PortName::device(int n, const QString &linkFolder)
     // An address is not a path: resolving it against the folder would spoil it.
     if (target->contains(u"://"))
         return *target;
-    return QFileInfo(QDir(linkFolder).filePath(QStringLiteral("com%1").arg(n))).symLinkTarget();
+    return QFileInfo(path(n, linkFolder)).symLinkTarget();
 #endif
 }
 
 QString PortName::builtIn(int n)
 {
-#ifdef Q_OS_WIN
+#ifdef Q_OS_WIN // never built or tested
     return QStringLiteral("COM%1").arg(n);
 #else
     return QStringLiteral("/dev/ttyS%1").arg(n - 1);
 #endif
 }
 
-std::optional<QString> PortName::link(int n, const QString &linkFolder)
+QString PortName::path(int n, const QString &linkFolder)
 {
-    std::error_code error;
-    const QString name = QDir(linkFolder).filePath(QStringLiteral("com%1").arg(n));
-    const std::filesystem::path target = std::filesystem::read_symlink(QFile::encodeName(name).toStdString(), error);
+    return QDir(linkFolder).filePath(QStringLiteral("com%1").arg(n));
+}
+
+std::optional<QString> PortName::link(int n, const QString &linkFolder, std::error_code *error)
+{
+    std::error_code failure;
+    const std::filesystem::path target =
+        std::filesystem::read_symlink(QFile::encodeName(path(n, linkFolder)).toStdString(), failure);
     if (error)
+        *error = failure;
+    if (failure)
         return std::nullopt;
     return QFile::decodeName(QByteArray::fromStdString(target.string()));
 }

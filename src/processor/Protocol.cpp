@@ -1,7 +1,5 @@
 #include "Protocol.h"
 
-#include "link/Pacing.h"
-
 #include <array>
 
 namespace {
@@ -42,7 +40,7 @@ Protocol::Reply Protocol::parseReply(QByteArrayView received)
 
 bool Protocol::replyArrived(qsizetype waiting)
 {
-    return waiting > Pacing::ReplyArrivedAbove;
+    return waiting > ReplyArrivedAbove;
 }
 
 bool Protocol::echoFound(QByteArrayView received, QByteArrayView settingsString)

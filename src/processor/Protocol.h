@@ -39,7 +39,8 @@ QByteArray settingsMessage(qint16 pp, qint16 pd, qint16 hq, qint16 lq);
 // a character that is not a digit, or one that has not arrived, reads 0. Nothing else is looked at.
 Reply parseReply(QByteArrayView received);
 
-// A reply has arrived when more than ten characters are waiting.
+// A reply has arrived when more than this many characters are waiting.
+inline constexpr int ReplyArrivedAbove = 10;
 bool replyArrived(qsizetype waiting);
 
 // The write is accepted when the settings string occurs anywhere in what came back, case significant.

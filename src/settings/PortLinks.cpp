@@ -44,14 +44,14 @@ PortEntry linkEntry(const QString &text, const QString &folder)
 {
     PortEntry e;
     e.text = text;
-    const std::optional<PortTarget> target = PortTarget::parse(text);
-    if (!target) {
+    e.target = PortTarget::parse(text);
+    if (!e.target) {
         e.kind = PortEntry::Kind::Unreadable;
         e.problem = QStringLiteral("names no device and no usable address");
         return e;
     }
-    if (target->isNetwork()) {
-        e.kind = target->kind == PortTarget::Kind::Rfc2217 ? PortEntry::Kind::Rfc2217 : PortEntry::Kind::Tcp;
+    if (e.target->isNetwork()) {
+        e.kind = PortEntry::Kind::Link;
         return e;
     }
     // A relative target is read from the folder the link is in, as the system reads it.
@@ -62,7 +62,7 @@ PortEntry linkEntry(const QString &text, const QString &folder)
         return e;
     }
     // A stable name is itself a link the system keeps to whatever device file the adapter got this time.
-    e.kind = fs::is_symlink(native(folder) / native(text), error) ? PortEntry::Kind::ById : PortEntry::Kind::Device;
+    e.kind = fs::is_symlink(native(folder) / native(text), error) ? PortEntry::Kind::ById : PortEntry::Kind::Link;
     e.device = fromNative(device);
     return e;
 }
@@ -86,7 +86,7 @@ QString withAbout(const QString &state, const QString &about)
 
 QString PortLinks::path(int n) const
 {
-    return QDir(folder_).filePath(QStringLiteral("com%1").arg(n));
+    return PortName::path(n, folder_);
 }
 
 PortEntry PortLinks::entry(int n) const
@@ -106,27 +106,29 @@ PortEntry PortLinks::entry(int n) const
         e.problem = foreignKind(status.type());
         return e;
     }
-    const fs::path target = fs::read_symlink(native(path(n)), error);
-    if (error) {
+    const std::optional<QString> target = PortName::link(n, folder_, &error);
+    if (!target) {
         e.kind = PortEntry::Kind::Unreadable;
         e.problem = reason(error);
         return e;
     }
-    return linkEntry(fromNative(target), folder_);
+    return linkEntry(*target, folder_);
 }
 
 PortRow PortLinks::row(int n, const PortEntry &entry, const QList<SystemPort> &ports)
 {
     switch (entry.kind) {
     case PortEntry::Kind::None: return {PortName::builtIn(n), QStringLiteral("none: the built-in port")};
-    case PortEntry::Kind::Device:
+    case PortEntry::Kind::Link:
+        if (entry.target->isNetwork())
+            return {entry.text, entry.target->kind == PortTarget::Kind::Rfc2217
+                                    ? QStringLiteral("device server, RFC 2217")
+                                    : QStringLiteral("device server, raw TCP")};
         return {entry.text, withAbout(QStringLiteral("present"), aboutDevice(entry.device, ports))};
     case PortEntry::Kind::ById:
         return {entry.text,
                 withAbout(QStringLiteral("present as %1").arg(entry.device), aboutDevice(entry.device, ports))};
     case PortEntry::Kind::Absent: return {entry.text, QStringLiteral("absent now; kept for when it is back")};
-    case PortEntry::Kind::Rfc2217: return {entry.text, QStringLiteral("device server, RFC 2217")};
-    case PortEntry::Kind::Tcp: return {entry.text, QStringLiteral("device server, raw TCP")};
     case PortEntry::Kind::Unreadable: return {entry.text, QStringLiteral("unreadable: %1").arg(entry.problem)};
     case PortEntry::Kind::Foreign: return {QString(), QStringLiteral("%1, not a link: left alone").arg(entry.problem)};
     }

@@ -1,29 +1,31 @@
 #pragma once
 
+#include "link/PortTarget.h"
 #include "settings/SystemPorts.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 
-// What the entry com<n> in the data folder is, as the Ports window reads it.
+// What the entry com<n> in the data folder is, as the Ports window reads it. What a link names (a device, or a
+// device server and its protocol) is its target, read as the program reads it when it opens the port; the kind
+// adds what the window tells beyond that.
 struct PortEntry
 {
     enum class Kind {
         None,       // no entry: COM n is the built-in port /dev/ttyS<n-1>
-        Device,     // a link to a device that is there
+        Link,       // a link to a device that is there, or to the address of a device server
         ById,       // a link to a stable name (such as /dev/serial/by-id/...) that leads to a device that is there
         Absent,     // a link to a device that is not there now (an adapter unplugged)
-        Rfc2217,    // a link to the address of a device server speaking RFC 2217
-        Tcp,        // a link to the address of a device server in raw TCP mode
         Unreadable, // a link that names nothing the program can open, or an entry that cannot be read
         Foreign,    // something other than a link (a file, a folder): never made by this program
     };
 
     Kind kind = Kind::None;
-    QString text;    // the link's target exactly as written; empty when the entry is no link or cannot be read
-    QString device;  // Device and ById: the device file the link leads to
-    QString problem; // Unreadable and Foreign: what is wrong with the entry
+    QString text;                     // the link's target exactly as written; empty when no link or unreadable
+    std::optional<PortTarget> target; // Link, ById and Absent: what the text names
+    QString device;                   // Link to a device, and ById: the device file the link leads to
+    QString problem;                  // Unreadable and Foreign: what is wrong with the entry
 
     friend bool operator==(const PortEntry &, const PortEntry &) = default;
 };

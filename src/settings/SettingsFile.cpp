@@ -1,6 +1,6 @@
 #include "SettingsFile.h"
 
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 #include "settings/DiskFileDefinition.h"
 #include "settings/SettingsTexts.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 bool ensureFolder(QString *reason)
 {
-#ifdef Q_OS_WIN
+#ifdef Q_OS_WIN // never built or tested: the root of C: is always there
     Q_UNUSED(reason);
     return true;
 #else
@@ -28,7 +28,7 @@ bool ensureFolder(QString *reason)
 
 QString SettingsFile::path()
 {
-#ifdef Q_OS_WIN
+#ifdef Q_OS_WIN // never built or tested
     return QStringLiteral("c:/Vexa_Data.dat");
 #else
     return DataFolder::path() + QStringLiteral("/Vexa_Data.dat");

@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// The settings file on disk: "c:\Vexa_Data.dat" on Windows, Vexa_Data.dat in the program's data folder
-// elsewhere. Only record 1 (the first 101 bytes) is ever read or written.
+// The settings file on disk: Vexa_Data.dat in the program's data folder. On Windows it would be
+// "c:\Vexa_Data.dat"; those branches have never been built or tested. Only record 1 (the first 101 bytes) is
+// ever read or written.
 namespace SettingsFile {
 
 QString path();

@@ -8,7 +8,7 @@
 // A serial port that the system reports, as the Ports window lists it.
 struct SystemPort
 {
-    QString device; // /dev/ttyUSB0 (COM3 on Windows)
+    QString device; // /dev/ttyUSB0
     QString description;
     QString manufacturer;
     QString serialNumber;

@@ -1,7 +1,7 @@
 // The Ports window, reached from the Modem menu.
 #include "panel/frmMain.h"
 
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 #include "settings/frmPorts.h"
 
 frmPorts &frmMain::Ports()

@@ -51,18 +51,6 @@ QString whatIsThere(int n, const PortEntry &e)
     }
 }
 
-#ifdef Q_OS_WIN
-// On Windows COM n is the system's port COMn, present or not.
-PortRow systemRow(int n, const QList<SystemPort> &ports)
-{
-    const QString name = QStringLiteral("COM%1").arg(n);
-    for (const SystemPort &port : ports)
-        if (port.device.section(u'\\', -1).compare(name, Qt::CaseInsensitive) == 0) // \\.\COM3
-            return {name, port.about().isEmpty() ? QStringLiteral("present") : port.about()};
-    return {name, QStringLiteral("not present")};
-}
-#endif
-
 } // namespace
 
 frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), links_(folder)
@@ -115,19 +103,6 @@ frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), link
     cmdAssign->setToolTip(QStringLiteral("Let the chosen COM port stand for the choice above, now"));
     cmdAssign->setDefault(true);
     cmdClose = place(new QPushButton(QStringLiteral("&Close"), this), 6480, 4620, 1095, 495);
-
-    lblNote = place(new QLabel(QStringLiteral("On Windows, COM n is the system's port COMn. Network targets are "
-                                              "not available on Windows yet."),
-                               this),
-                    120, 2940, 7560, 1560);
-    lblNote->setWordWrap(true);
-    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-#ifdef Q_OS_WIN
-    fraAssign->hide();
-    cmdAssign->hide();
-#else
-    lblNote->hide();
-#endif
 
     const QList<QWidget *> order{lstPorts,    optSerial, cmbSerial, optNetwork, txtHost, txtTcpPort,
                                  cmbProtocol, optNone,   cmdAssign, cmdRefresh, cmdClose};
@@ -189,11 +164,7 @@ void frmPorts::fillSerialChoices()
 void frmPorts::fillPortList()
 {
     for (int n = PortLinks::First; n <= PortLinks::Last; ++n) {
-#ifdef Q_OS_WIN
-        const PortRow row = systemRow(n, ports_);
-#else
         const PortRow row = PortLinks::row(n, links_.entry(n), ports_);
-#endif
         QTreeWidgetItem *item = lstPorts->topLevelItem(n - PortLinks::First);
         item->setText(1, row.standsFor);
         item->setText(2, row.state);
@@ -207,20 +178,14 @@ void frmPorts::lstPorts_Click()
     const int n = chosenPort();
     fraAssign->setTitle(QStringLiteral("Let %1 stand for").arg(PortName::label(n)));
     const PortEntry e = links_.entry(n);
-    switch (e.kind) {
-    case PortEntry::Kind::None: optNone->setChecked(true); break;
-    case PortEntry::Kind::Rfc2217:
-    case PortEntry::Kind::Tcp:
-        if (const std::optional<PortTarget> target = PortTarget::parse(e.text)) {
-            optNetwork->setChecked(true);
-            txtHost->setText(target->host);
-            txtTcpPort->setText(QString::number(target->port));
-            cmbProtocol->setCurrentIndex(e.kind == PortEntry::Kind::Rfc2217 ? 0 : 1);
-        }
-        break;
-    case PortEntry::Kind::Device:
-    case PortEntry::Kind::ById:
-    case PortEntry::Kind::Absent:
+    if (e.kind == PortEntry::Kind::None) {
+        optNone->setChecked(true);
+    } else if (e.target && e.target->isNetwork()) {
+        optNetwork->setChecked(true);
+        txtHost->setText(e.target->host);
+        txtTcpPort->setText(QString::number(e.target->port));
+        cmbProtocol->setCurrentIndex(e.target->kind == PortTarget::Kind::Rfc2217 ? 0 : 1);
+    } else if (e.target) {
         optSerial->setChecked(true);
         // The system's port by the name written, or by the device it leads to (a link made by hand to
         // /dev/ttyUSB0 is the adapter listed under its stable name).
@@ -228,10 +193,8 @@ void frmPorts::lstPorts_Click()
             if (ports_[i].linkTarget() == e.text
                 || (!e.device.isEmpty() && QFileInfo(ports_[i].device).canonicalFilePath() == e.device))
                 cmbSerial->setCurrentIndex(int(i));
-        break;
-    case PortEntry::Kind::Unreadable:
-    case PortEntry::Kind::Foreign: break;
     }
+    // An unreadable or foreign entry leaves the choices as they were.
     FrmPortsUpdate();
 }
 

@@ -50,7 +50,6 @@ public:
     QLabel *lblTcpPort;
     QLineEdit *txtTcpPort;
     QComboBox *cmbProtocol;
-    QLabel *lblNote; // on Windows only, where the window only shows
     QPushButton *cmdAssign, *cmdRefresh, *cmdClose;
 
 public slots:

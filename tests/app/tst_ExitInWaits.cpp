@@ -5,7 +5,7 @@
 #include "EmulatedProcessor.h"
 #include "Emulator.h"
 #include "TestMain.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -77,13 +77,13 @@ private slots:
         QTest::newRow("none") << "" << PortEntry::Kind::None << "/dev/ttyS2"
                               << "none: the built-in port";
         QTest::newRow("device present, known to the system")
-            << "link:@dev/ttyUSB0" << PortEntry::Kind::Device << "@dev/ttyUSB0"
+            << "link:@dev/ttyUSB0" << PortEntry::Kind::Link << "@dev/ttyUSB0"
             << "present: FT232R USB UART, FTDI, serial A50285BI";
         QTest::newRow("device present, the system says nothing of it")
-            << "link:@dev/ttyUSB1" << PortEntry::Kind::Device << "@dev/ttyUSB1"
+            << "link:@dev/ttyUSB1" << PortEntry::Kind::Link << "@dev/ttyUSB1"
             << "present";
         QTest::newRow("device present, relative link shown as written")
-            << "link:../dev/ttyUSB1" << PortEntry::Kind::Device << "../dev/ttyUSB1"
+            << "link:../dev/ttyUSB1" << PortEntry::Kind::Link << "../dev/ttyUSB1"
             << "present";
         QTest::newRow("by-id device") << "link:@dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0"
                                       << PortEntry::Kind::ById
@@ -94,10 +94,9 @@ private slots:
         QTest::newRow("by-id device absent") << "link:@dev/serial/by-id/usb-Prolific-if00" << PortEntry::Kind::Absent
                                              << "@dev/serial/by-id/usb-Prolific-if00"
                                              << "absent now; kept for when it is back";
-        QTest::newRow("rfc2217") << "link:rfc2217://10.0.0.5:4001" << PortEntry::Kind::Rfc2217
-                                 << "rfc2217://10.0.0.5:4001"
+        QTest::newRow("rfc2217") << "link:rfc2217://10.0.0.5:4001" << PortEntry::Kind::Link << "rfc2217://10.0.0.5:4001"
                                  << "device server, RFC 2217";
-        QTest::newRow("tcp") << "link:tcp://[fd00::5]:4002" << PortEntry::Kind::Tcp << "tcp://[fd00::5]:4002"
+        QTest::newRow("tcp") << "link:tcp://[fd00::5]:4002" << PortEntry::Kind::Link << "tcp://[fd00::5]:4002"
                              << "device server, raw TCP";
         QTest::newRow("unreadable: an address without a port")
             << "link:tcp://devserver" << PortEntry::Kind::Unreadable << "tcp://devserver"
@@ -132,7 +131,7 @@ private slots:
         QCOMPARE(e.kind, kind);
         QCOMPARE(PortLinks::row(3, e, f.ports()), (PortRow{expand(standsFor), expand(state)}));
         // The port the program opens is still what the entry says.
-        if (e.kind == PortEntry::Kind::Rfc2217 || e.kind == PortEntry::Kind::Tcp)
+        if (e.target && e.target->isNetwork())
             QCOMPARE(PortName::device(3, f.data), e.text);
     }
 

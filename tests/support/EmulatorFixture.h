@@ -2,7 +2,7 @@
 
 #include "EmulatedProcessor.h"
 #include "Emulator.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 
 #include "link/MSComm.h"
 

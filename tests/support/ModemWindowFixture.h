@@ -4,7 +4,7 @@
 #include "EmulatedProcessor.h"
 #include "Emulator.h"
 #include "TestMain.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 
 #include "frmMainProbe.h"
 #include "link/Pacing.h"

@@ -3,7 +3,7 @@
 #include "EmulatedModem.h"
 #include "EmulatedProcessor.h"
 #include "EmulatorFixture.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 
 #include "link/Pacing.h"
 #include "session/Session.h"

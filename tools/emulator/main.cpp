@@ -6,7 +6,7 @@
 #include "Pty.h"
 #include "TcpListener.h"
 #include "Transcript.h"
-#include "app/DataFolder.h"
+#include "common/DataFolder.h"
 #include "link/PortTarget.h"
 
 #include <QCommandLineParser>

@@ -4,10 +4,10 @@
 // them without a display. The scale (1 by default) renders them as on a high-DPI screen.
 // It never touches the user's settings file: the data folder is a temporary one, made before anything
 // of the program runs, and the message boxes are answered silently.
-#include "app/DataFolder.h"
 #include "app/Desktop.h"
 #include "app/frmAbout.h"
 #include "app/frmSplash.h"
+#include "common/DataFolder.h"
 #include "frmMainProbe.h"
 #include "panel/Lamp.h"
 #include "panel/frmMain.h"
