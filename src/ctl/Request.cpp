@@ -1,0 +1,224 @@
+#include "Request.h"
+
+#include "app/Version.h"
+
+#include <QCommandLineParser>
+
+namespace Ctl {
+
+namespace {
+
+const QString Description = QStringLiteral(
+    "Reads and changes the settings of a Sonarelle processor from scripts, schedules and monitoring, over the\n"
+    "connection of the program's settings file: the same exchanges, at the same pace, as the window.\n"
+    "\n"
+    "Commands:\n"
+    "  status                 read the processor's settings\n"
+    "  set                    write the settings named by --peak, --density, --high, --low; the others stay\n"
+    "  proof on|off           switch proof mode\n"
+    "  check                  a check for Nagios, Icinga and other monitoring: OK, WARNING (proof mode on),\n"
+    "                         CRITICAL (unreachable, or not as --expect says) or UNKNOWN\n"
+    "\n"
+    "Exit status of status, set and proof: 0 done; 1 the processor did not answer or did not confirm;\n"
+    "2 bad arguments or settings file (nothing opened, nothing sent); 3 the line could not be had (port\n"
+    "error, in use, busy, no dial tone, no carrier, lost); 130 and 143 after SIGINT and SIGTERM.\n"
+    "check exits 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN.");
+
+// "peak=4,density=6,high=0,low=-3": the settings to expect.
+std::optional<Settings> expected(const QString &text, QString *error)
+{
+    Settings s;
+    for (const QString &item : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString name = item.section(u'=', 0, 0).trimmed();
+        const QString value = item.section(u'=', 1).trimmed();
+        std::optional<qint16> *field = name == u"peak"      ? &s.PP
+                                       : name == u"density" ? &s.PD
+                                       : name == u"high"    ? &s.HQ
+                                       : name == u"low"     ? &s.LQ
+                                                            : nullptr;
+        if (!field || !item.contains(u'=')) {
+            *error = QStringLiteral("--expect takes peak=N,density=N,high=DB,low=DB, not \"%1\".").arg(item);
+            return std::nullopt;
+        }
+        *field = field == &s.PP || field == &s.PD ? level(value) : decibels(value);
+        if (!*field) {
+            *error = QStringLiteral("--expect %1=%2: %3.")
+                         .arg(name, value,
+                              field == &s.PP || field == &s.PD ? QStringLiteral("a level is 1 to 8")
+                                                               : QStringLiteral("an EQ is -6, -3, 0, +3 or +6 dB"));
+            return std::nullopt;
+        }
+    }
+    if (!s.any()) {
+        *error = QStringLiteral("--expect names no setting.");
+        return std::nullopt;
+    }
+    return s;
+}
+
+} // namespace
+
+Session::Values Settings::over(const Session::Values &reported) const
+{
+    Session::Values v = reported;
+    v.PP = PP.value_or(v.PP);
+    v.PD = PD.value_or(v.PD);
+    v.HQ = HQ.value_or(v.HQ);
+    v.LQ = LQ.value_or(v.LQ);
+    return v;
+}
+
+std::optional<qint16> level(const QString &text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1 || n > 8)
+        return std::nullopt;
+    return qint16(n - 1);
+}
+
+std::optional<qint16> decibels(const QString &text)
+{
+    bool ok = false;
+    const int db = text.toInt(&ok);
+    if (!ok || db < -6 || db > 6 || db % 3 != 0)
+        return std::nullopt;
+    return qint16((db + 6) / 3);
+}
+
+Parsed parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(Description);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption settingsFile(
+        QStringLiteral("settings"),
+        QStringLiteral("Use this settings record (as the window saves it) instead of the "
+                       "program's own settings file."),
+        QStringLiteral("file"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use COM n (1 to 9)."), QStringLiteral("n"));
+    const QCommandLineOption direct(QStringLiteral("direct"), QStringLiteral("Connect by direct cable."));
+    const QCommandLineOption modem(QStringLiteral("modem"), QStringLiteral("Connect through the modem."));
+    const QCommandLineOption phone(QStringLiteral("phone"), QStringLiteral("Dial this number."),
+                                   QStringLiteral("number"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object instead of text."));
+    const QCommandLineOption prometheus(
+        QStringLiteral("prometheus"),
+        QStringLiteral("Also write the figures for the node exporter's textfile collector to this file."),
+        QStringLiteral("file"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print no progress."));
+    const QCommandLineOption peak(QStringLiteral("peak"), QStringLiteral("set: Peak Processing, 1 to 8."),
+                                  QStringLiteral("level"));
+    const QCommandLineOption density(QStringLiteral("density"), QStringLiteral("set: Program Density, 1 to 8."),
+                                     QStringLiteral("level"));
+    const QCommandLineOption high(QStringLiteral("high"), QStringLiteral("set: High EQ, -6, -3, 0, +3 or +6 dB."),
+                                  QStringLiteral("dB"));
+    const QCommandLineOption low(QStringLiteral("low"), QStringLiteral("set: Low EQ, -6, -3, 0, +3 or +6 dB."),
+                                 QStringLiteral("dB"));
+    const QCommandLineOption expect(QStringLiteral("expect"),
+                                    QStringLiteral("check: CRITICAL unless the processor reports these settings, "
+                                                   "e.g. peak=4,density=6,high=0,low=-3."),
+                                    QStringLiteral("settings"));
+    parser.addOptions(
+        {settingsFile, port, direct, modem, phone, json, prometheus, quiet, peak, density, high, low, expect});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("status, set, proof on|off or check."),
+                                 QStringLiteral("command"));
+
+    const auto refuse = [](const QString &why) { return Parsed{std::nullopt, why, false, BadRequest}; };
+    // The negative decibels (--high -3) would read as options: they are taken with the option's name.
+    QStringList args;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if ((a == u"--high" || a == u"--low") && i + 1 < arguments.size())
+            args << a + u'=' + arguments[++i];
+        else
+            args << a;
+    }
+    if (!parser.parse(args))
+        return refuse(parser.errorText() + u'.');
+    if (parser.isSet(help)) {
+        // The usage line names the program as it is installed, not by the path it was started with.
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("Usage: ") + arguments.value(0), QStringLiteral("Usage: sonarelle-ctl"));
+        return {std::nullopt, text, true, Done};
+    }
+    if (parser.isSet(version))
+        return {std::nullopt, QStringLiteral("sonarelle-ctl %1\n").arg(QLatin1String(Version::Number)), true, Done};
+
+    Request r;
+    const QStringList words = parser.positionalArguments();
+    const QString command = words.value(0);
+    const qsizetype wordsWanted = command == u"proof" ? 2 : 1;
+    if (command == u"status")
+        r.command = Command::Status;
+    else if (command == u"set")
+        r.command = Command::Set;
+    else if (command == u"proof")
+        r.command = Command::Proof;
+    else if (command == u"check")
+        r.command = Command::Check;
+    else
+        return refuse(command.isEmpty() ? QStringLiteral("Name a command: status, set, proof on|off or check.")
+                                        : QStringLiteral("There is no command \"%1\".").arg(command));
+    if (words.size() != wordsWanted || (r.command == Command::Proof && words[1] != u"on" && words[1] != u"off"))
+        return refuse(r.command == Command::Proof ? QStringLiteral("proof takes on or off.")
+                                                  : QStringLiteral("%1 takes no further words.").arg(command));
+    r.proofOn = r.command == Command::Proof && words[1] == u"on";
+
+    r.settingsFile = parser.value(settingsFile);
+    if (parser.isSet(port)) {
+        bool ok = false;
+        const int n = parser.value(port).toInt(&ok);
+        if (!ok || n < 1 || n > 9)
+            return refuse(QStringLiteral("--port takes 1 to 9, not \"%1\".").arg(parser.value(port)));
+        r.port = n;
+    }
+    r.direct = parser.isSet(direct);
+    r.modem = parser.isSet(modem);
+    if (r.direct && r.modem)
+        return refuse(QStringLiteral("Choose --direct or --modem, not both."));
+    if (parser.isSet(phone))
+        r.phone = parser.value(phone);
+    r.json = parser.isSet(json);
+    r.quiet = parser.isSet(quiet);
+    r.prometheus = parser.value(prometheus);
+
+    const bool setting = parser.isSet(peak) || parser.isSet(density) || parser.isSet(high) || parser.isSet(low);
+    if (setting && r.command != Command::Set)
+        return refuse(QStringLiteral("--peak, --density, --high and --low go with set."));
+    if (parser.isSet(expect) && r.command != Command::Check)
+        return refuse(QStringLiteral("--expect goes with check."));
+    struct Named
+    {
+        const QCommandLineOption &option;
+        std::optional<qint16> Settings::*field;
+        bool isLevel;
+    };
+    for (const Named &n : {Named{peak, &Settings::PP, true}, Named{density, &Settings::PD, true},
+                           Named{high, &Settings::HQ, false}, Named{low, &Settings::LQ, false}}) {
+        if (!parser.isSet(n.option))
+            continue;
+        const QString text = parser.value(n.option);
+        r.set.*n.field = n.isLevel ? level(text) : decibels(text);
+        if (!(r.set.*n.field))
+            return refuse(
+                QStringLiteral("--%1 takes %2, not \"%3\".")
+                    .arg(n.option.names().constFirst(),
+                         n.isLevel ? QStringLiteral("a level 1 to 8") : QStringLiteral("-6, -3, 0, +3 or +6 (dB)"),
+                         text));
+    }
+    if (r.command == Command::Set && !r.set.any())
+        return refuse(QStringLiteral("set takes at least one of --peak, --density, --high, --low."));
+    if (parser.isSet(expect)) {
+        QString error;
+        const std::optional<Settings> e = expected(parser.value(expect), &error);
+        if (!e)
+            return refuse(error);
+        r.expect = *e;
+    }
+    return {r, {}, false, Done};
+}
+
+} // namespace Ctl

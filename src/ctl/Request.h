@@ -1,0 +1,62 @@
+#pragma once
+
+#include "session/Session.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks for, read and checked before anything is opened.
+namespace Ctl {
+
+enum class Command { Status, Set, Proof, Check };
+
+// The exit statuses of status, set and proof. check follows the monitoring plugins' own (Check below).
+enum Exit { Done = 0, NotAnswered = 1, BadRequest = 2, LineNotHad = 3 };
+
+// Settings named on the command line, in the processor's own units (Peak Processing 0 to 7 for levels 1 to 8,
+// EQ 0 to 4 for -6 to +6 dB); those not named stay as the processor reports them.
+struct Settings
+{
+    std::optional<qint16> PP, PD, HQ, LQ;
+
+    bool any() const { return PP || PD || HQ || LQ; }
+    // `reported` with the named settings put in.
+    Session::Values over(const Session::Values &reported) const;
+};
+
+struct Request
+{
+    Command command = Command::Status;
+    QString settingsFile; // empty: the program's own settings file
+    std::optional<int> port;
+    bool direct = false;
+    bool modem = false;
+    std::optional<QString> phone;
+    bool json = false;
+    bool quiet = false;
+    QString prometheus;
+    Settings set;         // set
+    bool proofOn = false; // proof
+    Settings expect;      // check
+};
+
+// What the parse gives: a request, or what to print and the status to exit with (the help, the version, or the
+// reason the arguments were refused).
+struct Parsed
+{
+    std::optional<Request> request;
+    QString text;
+    bool toStdout = false;
+    int exit = 0;
+};
+
+// `arguments` as the program was given them, the program's name first.
+Parsed parse(const QStringList &arguments);
+
+// "4" gives 3 (level 4 of 8), "+3" gives 3 (+3 dB); nothing when the text is no value of the scale.
+std::optional<qint16> level(const QString &text);
+std::optional<qint16> decibels(const QString &text);
+
+} // namespace Ctl
