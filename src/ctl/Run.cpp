@@ -184,13 +184,13 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
                         .arg(reading.port, request.proofOn ? QStringLiteral("on") : QStringLiteral("off")),
                     session.lastOutcome() == Session::Outcome::LineGone ? LineNotHad : NotAnswered);
     }
-    // After a write or a switch, what the processor reported then.
-    if (status == Done && request.command != Command::Check && request.command != Command::Status) {
+    if (status != Done) {
+        reading.answered = false;
+    } else if (request.command == Command::Set || request.command == Command::Proof) {
+        // What the processor reported after the write or the switch.
         reading.values = session.values();
         reading.reply = session.reply();
     }
-    if (status != Done && request.command != Command::Check)
-        reading.answered = reading.answered && status == Done;
 
     // Ended as the window ends it: a call hung up with its guard times, the port closed.
     if (session.state() != Session::State::Offline && session.state() != Session::State::HangingUp)
