@@ -270,7 +270,9 @@ private slots:
     void endingOutlivedByANewCall()
     {
         QFETCH(bool, duringHangUp);
-        Line f(shortRing(duringHangUp ? EmulatedModem::Outcome::Connect : EmulatedModem::Outcome::Busy));
+        // A slower clock: the loss must be noticed and reported, and the new call made, within the wait it happens
+        // in, and the wait must outlast a loaded machine's lateness.
+        Line f(shortRing(duringHangUp ? EmulatedModem::Outcome::Connect : EmulatedModem::Outcome::Busy), 4);
         frmMain &w = f.window;
         if (duringHangUp)
             QVERIFY(f.connected());

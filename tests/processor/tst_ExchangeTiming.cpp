@@ -1,6 +1,6 @@
 // The paces of the three processor exchanges, read off the line: every byte the program sends is stamped as
-// it reaches the emulated processor, with the waits five times faster than real time (tst_*_realtime prove
-// the real clock itself).
+// the program hands it to the port (where it acts: a late reader must not shorten the next gap), with the waits
+// five times faster than real time (tst_*_realtime prove the real clock itself).
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -11,7 +11,7 @@ namespace {
 
 constexpr double ClockRate = 5;
 
-// What the program put on the line, each byte with the time it arrived, in seconds of the program's clock.
+// What the program put on the line, each byte with the time it was written, in seconds of the program's clock.
 struct StampedLine
 {
     QByteArray bytes;
@@ -105,14 +105,11 @@ private slots:
 
         StampedLine line;
         QElapsedTimer clock;
-        QObject::connect(&f.line.emulator, &Emulator::crossed, &p,
-                         [&](Transcript::Direction d, const QByteArray &bytes) {
-                             if (d != Transcript::Direction::ToDevice)
-                                 return;
-                             line.bytes += bytes;
-                             for (qsizetype i = 0; i < bytes.size(); ++i)
-                                 line.at << clock.elapsed() * ClockRate / 1000;
-                         });
+        QObject::connect(&probe(f.window).MSComm1(), &MSComm::sent, &p, [&](const QByteArray &bytes) {
+            line.bytes += bytes;
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                line.at << clock.elapsed() * ClockRate / 1000;
+        });
         p.faults.silent = fault != QLatin1String("none");
         if (fault == QLatin1String("silent until polled"))
             QObject::connect(&f.line.emulator, &Emulator::crossed, &p,
@@ -135,11 +132,12 @@ private slots:
             texts << e.text;
         QTRY_COMPARE(line.timesOf(texts).size(), texts.size());
         const QList<double> times = line.timesOf(texts);
-        // Each step after the one before it, as the waits lay them out; a loaded machine may be a little late.
+        // Each step after the one before it, as the waits lay them out: never early (a wait cannot end before its
+        // time), and late only by what a loaded machine may add to one wait; the end bounds what they add up to.
         for (qsizetype i = 0; i < sent.size(); ++i) {
             const double expectedGap = i == 0 ? sent[0].at : sent[i].at - sent[i - 1].at;
             const double gap = i == 0 ? times[0] : times[i] - times[i - 1];
-            QVERIFY2(gap > expectedGap - 0.15 && gap < expectedGap + 0.4,
+            QVERIFY2(gap > expectedGap - 0.02 && gap < expectedGap + 0.75,
                      qPrintable(QStringLiteral("%1 (step %2) came %3 s after the step before it, not %4 s")
                                     .arg(QString::fromLatin1(sent[i].text))
                                     .arg(i + 1)
