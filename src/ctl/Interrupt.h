@@ -9,7 +9,7 @@
 namespace Interrupt {
 
 // From now on, SIGINT and SIGTERM run `handler` with the signal's number from the event loop (inside whichever
-// wait runs it), instead of ending the program where it stands.
+// wait runs it), instead of ending the program where it stands; until `context` is gone.
 void watch(QObject *context, std::function<void(int)> handler);
 // The last of those signals received, 0 when none.
 int received();
