@@ -295,6 +295,8 @@ private slots:
         QTest::newRow("on") << QByteArrayLiteral("3x5x2x2x0x") << "on" << QByteArrayLiteral("92x") << 1;
         QTest::newRow("off") << QByteArrayLiteral("3x5x2x2x1x") << "off" << QByteArrayLiteral("93x") << 0;
         QTest::newRow("on, and on already") << QByteArrayLiteral("3x5x2x2x1x") << "on" << QByteArray() << 1;
+        QTest::newRow("on, from a proof digit out of range")
+            << QByteArrayLiteral("3x5x2x2x5x") << "on" << QByteArrayLiteral("92x") << 1;
     }
 
     void proof()
@@ -350,6 +352,10 @@ private slots:
         QTest::newRow("proof stuck") << stuck << QByteArrayLiteral("3x5x2x2x0x") << QStringList{"proof", "on"}
                                      << "COM 1: the processor did not report proof mode on."
                                      << "90x" + QByteArray("92x").repeated(5);
+        // The processor's proof state is not known, and the switch can only ask for the other one than it believes.
+        QTest::newRow("proof off, from a proof digit out of range")
+            << EmulatedProcessor::Faults{} << QByteArrayLiteral("3x5x2x2x5x") << QStringList{"proof", "off"}
+            << "COM 1: the processor did not report proof mode off." << QByteArrayLiteral("90x");
     }
 
     void notDone()
