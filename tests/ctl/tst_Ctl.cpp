@@ -1,8 +1,8 @@
 // sonarelle-ctl end to end: the command line against the emulated processor on a real pseudo-terminal, through
 // the strict emulated modem, and through Debian's ser2net. Most runs take Ctl::run in this process, with the
 // program's waits, the line and the modem 20 times faster than real time. A few run the built program at its
-// own pace with no display, and interrupt it; those take seconds each, so they all start at the beginning and
-// each is judged by a test of its own at the end. The rest of the built program's runs are refused before any
+// own pace with no display, and interrupt it; those take seconds each, so they all start at the beginning, and
+// each is judged by a test of its own towards the end. The built program's other runs are refused before any
 // wait, and take no time.
 #include "CoreTestMain.h"
 #include "CtlFixture.h"
@@ -33,9 +33,11 @@ Q_DECLARE_METATYPE(FarEnd::Kind)
 namespace {
 
 constexpr double Rate = 20;
-// COM 5 stands for a device that is not there, COM 6 for a device server.
+// COM 5 stands for a device that is not there, COM 6 for a device server. Qt locks a port by its name without
+// the folder, so the missing device has a name of this process's own: runs side by side would otherwise find
+// it locked rather than missing.
 constexpr int MissingPort = 5;
-const QString MissingDevice = QStringLiteral("/nonexistent/ttyUSB9");
+const QString MissingDevice = QStringLiteral("/nonexistent/ttyGone%1").arg(QCoreApplication::applicationPid());
 constexpr int NetworkPort = 6;
 
 // The modem's set-up with the built-in settings (speaker low), before the dial.
@@ -652,39 +654,8 @@ private slots:
         QTRY_COMPARE(far.closings, 1);
         QCOMPARE(far.received, line);
         if (exit == 0)
-            QVERIFY2(far.sent.endsWith(HungUp), far.sent.constData());
+            QVERIFY2(far.sent.endsWith(HungUp), qPrintable(Transcript::escaped(far.sent)));
         QVERIFY(!far.callUpAtClose);
-    }
-
-    // Through ser2net, reached as a COM port linked to its address. In RFC 2217 mode ser2net starts the line at
-    // 9600 7E1, so the read passes only if the program's line settings reached the device.
-    void throughSer2net_data()
-    {
-        QTest::addColumn<Ser2NetFixture::Mode>("mode");
-        QTest::newRow("RFC 2217") << Ser2NetFixture::Mode::Rfc2217;
-        QTest::newRow("raw TCP") << Ser2NetFixture::Mode::Raw;
-    }
-
-    void throughSer2net()
-    {
-        QFETCH(Ser2NetFixture::Mode, mode);
-        FarEnd far(Kind::Processor, 1, DataFolder::path(), Rate);
-        QVERIFY(far.started);
-        far.processor.setStatus("6x1x4x0x0x");
-        Ser2NetFixture server(far.emulator.device(), mode,
-                              mode == Ser2NetFixture::Mode::Rfc2217 ? QStringLiteral("9600e71")
-                                                                    : QStringLiteral("2400n81"));
-        QVERIFY2(server.started, server.process.readAll().constData());
-        QVERIFY(Ser2NetFixture::link(DataFolder::path(), NetworkPort, server.address()));
-
-        const Result r = runHere({QStringLiteral("status"), QStringLiteral("--port"), QString::number(NetworkPort)});
-
-        QCOMPARE(r.err, QString());
-        QCOMPARE(r.status, 0);
-        QCOMPARE(far.received, QByteArrayLiteral("90x"));
-        QCOMPARE(r.out, "COM 6 (direct cable): Peak Processing 7, Program Density 2, High EQ +6 dB, Low EQ -6 dB, "
-                        "proof mode off\n");
-        QVERIFY(QFile::remove(QDir(DataFolder::path()).filePath(QStringLiteral("com6"))));
     }
 
     // The built program at its own pace: a status read, with no display, and no GUI or widget library among
@@ -741,7 +712,8 @@ private slots:
         QCOMPARE(dialInterrupted->program.result.out, QString());
         QTRY_COMPARE(dialInterrupted->line.closings, 1);
         QCOMPARE(dialInterrupted->line.received, ModemSetUp + "ATDT5551234\r\r");
-        QVERIFY2(dialInterrupted->line.sent.endsWith("\r\nNO CARRIER\r\n"), dialInterrupted->line.sent.constData());
+        QVERIFY2(dialInterrupted->line.sent.endsWith("\r\nNO CARRIER\r\n"),
+                 qPrintable(Transcript::escaped(dialInterrupted->line.sent)));
         QVERIFY(!dialInterrupted->line.callUpAtClose);
     }
 
@@ -755,8 +727,42 @@ private slots:
         QCOMPARE(callTerminated->program.result.out, QString());
         QTRY_COMPARE(callTerminated->line.closings, 1);
         QCOMPARE(callTerminated->line.received, ModemSetUp + "ATDT5551234\r90x+++ATH\rATZ\r");
-        QVERIFY2(callTerminated->line.sent.endsWith(HungUp), callTerminated->line.sent.constData());
+        QVERIFY2(callTerminated->line.sent.endsWith(HungUp),
+                 qPrintable(Transcript::escaped(callTerminated->line.sent)));
         QVERIFY(!callTerminated->line.callUpAtClose);
+    }
+
+    // Through ser2net, reached as a COM port linked to its address. In RFC 2217 mode ser2net starts the line at
+    // 9600 7E1, so the read passes only if the program's line settings reached the device. Last, once the runs
+    // at the real pace are over: the opening of an RFC 2217 port and the fixture's start and stop of ser2net may
+    // hold this process's event loop, on which those runs' far ends live, for up to two seconds.
+    void throughSer2net_data()
+    {
+        QTest::addColumn<Ser2NetFixture::Mode>("mode");
+        QTest::newRow("RFC 2217") << Ser2NetFixture::Mode::Rfc2217;
+        QTest::newRow("raw TCP") << Ser2NetFixture::Mode::Raw;
+    }
+
+    void throughSer2net()
+    {
+        QFETCH(Ser2NetFixture::Mode, mode);
+        FarEnd far(Kind::Processor, 1, DataFolder::path(), Rate);
+        QVERIFY(far.started);
+        far.processor.setStatus("6x1x4x0x0x");
+        Ser2NetFixture server(far.emulator.device(), mode,
+                              mode == Ser2NetFixture::Mode::Rfc2217 ? QStringLiteral("9600e71")
+                                                                    : QStringLiteral("2400n81"));
+        QVERIFY2(server.started, server.process.readAll().constData());
+        QVERIFY(Ser2NetFixture::link(DataFolder::path(), NetworkPort, server.address()));
+
+        const Result r = runHere({QStringLiteral("status"), QStringLiteral("--port"), QString::number(NetworkPort)});
+
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(far.received, QByteArrayLiteral("90x"));
+        QCOMPARE(r.out, "COM 6 (direct cable): Peak Processing 7, Program Density 2, High EQ +6 dB, Low EQ -6 dB, "
+                        "proof mode off\n");
+        QVERIFY(QFile::remove(QDir(DataFolder::path()).filePath(QStringLiteral("com6"))));
     }
 };
 
