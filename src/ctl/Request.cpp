@@ -137,7 +137,7 @@ Parsed parse(const QStringList &arguments)
             args << a;
     }
     if (!parser.parse(args))
-        return refuse(parser.errorText() + u'.');
+        return refuse(parser.errorText()); // Qt ends its own sentences
     if (parser.isSet(help)) {
         // The usage line names the program as it is installed, not by the path it was started with.
         QString text = parser.helpText();

@@ -177,9 +177,13 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
                 refused(QStringLiteral("%1: the processor did not confirm the new settings.").arg(reading.port),
                         session.lastOutcome() == Session::Outcome::LineGone ? LineNotHad : NotAnswered);
         }
-    } else if (reading.answered && request.command == Command::Proof && reading.values.Proof != request.proofOn) {
-        session.Proof();
-        if (session.lastOutcome() != Session::Outcome::Answered && Interrupt::received() == 0)
+    } else if (reading.answered && request.command == Command::Proof) {
+        // The switch asks for the other state than the session believes, and a reported digit other than 0 or 1
+        // leaves that belief off: so it switches only from the other believed state, and the state reported at
+        // the end must be the one asked for.
+        if (session.proofChecked() != request.proofOn)
+            session.Proof();
+        if (session.values().Proof != qint16(request.proofOn) && Interrupt::received() == 0)
             refused(QStringLiteral("%1: the processor did not report proof mode %2.")
                         .arg(reading.port, request.proofOn ? QStringLiteral("on") : QStringLiteral("off")),
                     session.lastOutcome() == Session::Outcome::LineGone ? LineNotHad : NotAnswered);
