@@ -120,8 +120,11 @@ QByteArray prometheus(const Reading &r)
 Check check(const Reading &r, const std::optional<Settings> &expect, const QString &failure)
 {
     const QString time = QStringLiteral("time=%1s;;;0").arg(seconds(r.seconds));
+    // The reason names the port itself.
     if (!failure.isEmpty())
-        return {2, QStringLiteral("SONARELLE CRITICAL - %1: %2 | %3").arg(where(r), failure, time)};
+        return {2, QStringLiteral("SONARELLE CRITICAL - %1 | %2").arg(failure, time)};
+    if (!r.answered)
+        return {2, QStringLiteral("SONARELLE CRITICAL - %1: the processor could not be read | %2").arg(r.port, time)};
     const Session::Values &v = r.values;
     const std::optional<bool> proof = proofShown(v.Proof);
     const QString perfdata = QStringList{perf("peak_processing", levelShown(v.PP), 1, 8),

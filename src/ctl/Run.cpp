@@ -8,6 +8,7 @@
 #include "settings/DiskFileDefinition.h"
 #include "settings/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -142,6 +143,8 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
     clock.start();
     session.Connect_Press();
     reading.seconds = double(clock.elapsed()) / 1000;
+    // A line lost in the last read of the status is told on the next turn of the event loop.
+    QCoreApplication::processEvents();
 
     int status = Done;
     const auto refused = [&](const QString &why, int code) {
@@ -154,10 +157,12 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
             fail(QStringLiteral("%1: the line could not be had.").arg(reading.port));
             status = LineNotHad;
         } else if (session.lastOutcome() != Session::Outcome::Answered) {
-            if (session.lastOutcome() == Session::Outcome::LineGone)
-                status = LineNotHad;
-            else
+            if (session.lastOutcome() != Session::Outcome::LineGone)
                 refused(QStringLiteral("%1: the processor did not answer.").arg(reading.port), NotAnswered);
+            else if (failure.isEmpty()) // the loss is told once, by its warning when that came
+                refused(QStringLiteral("%1: the line was lost.").arg(reading.port), LineNotHad);
+            else
+                status = LineNotHad;
         } else {
             reading.answered = true;
             reading.values = session.values();

@@ -415,10 +415,10 @@ private slots:
             << "SONARELLE CRITICAL - COM 1 (direct cable): Low EQ 0 dB, expected +3 dB" + perf.arg(4).arg(0).arg(1);
         QTest::newRow("CRITICAL: no answer")
             << QByteArrayLiteral("3x5x2x2x0x") << true << QStringList{} << 2
-            << "SONARELLE CRITICAL - COM 1 (direct cable): COM 1: the processor did not answer. | time=Ts;;;0";
+            << "SONARELLE CRITICAL - COM 1: the processor did not answer. | time=Ts;;;0";
         QTest::newRow("CRITICAL: the port will not open")
             << QByteArray() << false << QStringList{"--port", QString::number(MissingPort)} << 2
-            << "SONARELLE CRITICAL - COM 5 (direct cable): "
+            << "SONARELLE CRITICAL - "
                    + LinkTexts::openFailure(QStringLiteral("COM 5"), MissingDevice,
                                             QStringLiteral("No such file or directory"))
                    + " | time=Ts;;;0";
