@@ -1,14 +1,17 @@
 // One program on a line at a time: while a program of ours holds a line, a second opening of it (in the same
-// process or another, by the same path or another) fails at once as a port in use, and the holder's line goes on
-// as if nothing had happened. The line is the emulator's pseudo-terminal.
+// process or another, by the same path or another, or through a device server) fails at once as a port in use,
+// and the holder's line goes on as if nothing had happened. A serial line is the emulator's pseudo-terminal;
+// the device server is Debian's ser2net in front of it, on 127.0.0.1.
 #include "CoreTestMain.h"
 #include "EmulatorFixture.h"
 #include "Ser2NetFixture.h"
 
 #include "link/LinkTexts.h"
 #include "link/MSComm.h"
+#include "link/Pacing.h"
 #include "link/PortName.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -19,6 +22,8 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+using Mode = Ser2NetFixture::Mode;
 
 namespace {
 
@@ -146,6 +151,50 @@ private slots:
         QVERIFY(holder.waitForFinished(5000));
         open(port, 1);
         exchange(port);
+    }
+
+    // ser2net, as it is by default, turns away a client that comes while another has the port: it takes the
+    // connection, says "Port already in use" (after its Telnet options in RFC 2217 mode) and closes it. That is a
+    // port in use, told by the opening within its bound, never a line that opened and was lost.
+    void deviceServerTurnsASecondClientAway_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("RFC 2217") << Mode::Rfc2217;
+        QTest::newRow("raw TCP") << Mode::Raw;
+    }
+    void deviceServerTurnsASecondClientAway()
+    {
+        QFETCH(Mode, mode);
+        EmulatorFixture line;
+        QVERIFY(line.started);
+        Ser2NetFixture server(line.emulator.device(), mode, QStringLiteral("2400n81"),
+                              Ser2NetFixture::SecondClient::TurnedAway);
+        QVERIFY2(server.started, server.process.readAll().constData());
+        QVERIFY(linkSecondPort(server.address()));
+
+        MSComm first;
+        first.CommPort(SecondPort);
+        // Until ser2net has let go of the fixture's probe, it turns the first client away too.
+        QTRY_VERIFY_WITH_TIMEOUT((first.PortOpen(true), first.PortOpen()), 5000);
+        QSignalSpy lost(&first, &MSComm::lineLost);
+        QVERIFY(lost.isValid());
+        exchange(first);
+
+        MSComm second;
+        second.CommPort(SecondPort);
+        QSignalSpy secondLost(&second, &MSComm::lineLost);
+        QElapsedTimer clock;
+        clock.start();
+        second.PortOpen(true);
+        QVERIFY(clock.elapsed() < Pacing::NetworkConnectLimit.count());
+        QVERIFY(!second.PortOpen());
+        QCOMPARE(second.openFailure(), inUse(SecondPort, server.address()));
+
+        exchange(first);
+        QCOMPARE(line.received, QByteArrayLiteral("90x90x"));
+        QTest::qWait(100);
+        QCOMPARE(lost.size(), 0);
+        QCOMPARE(secondLost.size(), 0);
     }
 };
 
