@@ -175,7 +175,11 @@ private slots:
         MSComm first;
         first.CommPort(SecondPort);
         // Until ser2net has let go of the fixture's probe, it turns the first client away too.
-        QTRY_VERIFY_WITH_TIMEOUT((first.PortOpen(true), first.PortOpen()), 5000);
+        const auto opens = [&first] {
+            first.PortOpen(true);
+            return first.PortOpen();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(opens(), 5000);
         QSignalSpy lost(&first, &MSComm::lineLost);
         QVERIFY(lost.isValid());
         exchange(first);
