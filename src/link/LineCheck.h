@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <chrono>
@@ -7,6 +8,21 @@
 
 // Questions about an open line that Qt cannot answer, asked of the system directly.
 namespace LineCheck {
+
+// This program's claim on a serial device, so that no two programs of ours share a line (each would take the
+// other's replies). It is held by a descriptor of its own from before the port is set up until after it closes,
+// and refused at once while another opening of the device holds it: by any path to the device, from this process
+// or another, whoever the user. The system's exclusive mode does not stop root, and lock files need not exist nor
+// name every path to a device. Taking it touches nothing on a line already open, so a refused claim leaves the
+// holder's line as it was. It goes with its descriptor, also when the program dies.
+enum class Claim {
+    Taken,
+    Held, // by another opening of the device
+    None, // the device would not open (the port's own opening then tells why), or takes no claims
+};
+Claim claimDevice(const QString &device, qintptr *handle);
+// Gives a taken claim back; nothing for -1.
+void releaseDevice(qintptr handle);
 
 // True when the far end has gone for good: a hung-up line, a pseudo-terminal whose other side closed, an
 // adapter that was pulled. A read that merely found nothing (EAGAIN) does not count.

@@ -3,16 +3,45 @@
 #include "LineCheck.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <thread>
+#include <unistd.h>
+
+LineCheck::Claim LineCheck::claimDevice(const QString &device, qintptr *handle)
+{
+    *handle = -1;
+    // Not blocking: a port that waits for its carrier would hold the opening. Not passed on to programs we start,
+    // which would keep the claim after our close.
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Claim::None;
+    // flock() locks the device itself, whatever path led to it, and two openings conflict even within one process.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held ? Claim::Held : Claim::None;
+    }
+    *handle = fd;
+    return Claim::Taken;
+}
+
+void LineCheck::releaseDevice(qintptr handle)
+{
+    if (handle >= 0)
+        ::close(int(handle));
+}
 
 bool LineCheck::isGone(qintptr handle)
 {

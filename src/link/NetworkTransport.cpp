@@ -49,24 +49,31 @@ bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
     LineCheck::watchSocket(socket_->socketDescriptor(), Pacing::NetworkSilenceLimit);
     LineCheck::ackAtOnce(socket_->socketDescriptor());
 
+    // A server whose port another client has takes the connection and closes it at once (ser2net first says "Port
+    // already in use"). Each wait below ends when it does, so that this is told as an opening that failed, not as
+    // a line lost just after it opened.
     if (telnet_) {
         flushTelnet();
         // A server that refuses COM port control, or does not answer in time, is used as a plain Telnet link:
-        // its own settings then set the line.
+        // its own settings then set the line. Its answer takes a round trip, so a refusal comes before it.
         const QDeadlineTimer negotiation(
             std::min<qint64>(deadline.remainingTime(), Pacing::NetworkNegotiationLimit.count()));
-        waitFor([this] { return telnet_->comPort() != TelnetStream::ComPort::Asked; }, negotiation);
+        waitFor([this] { return isGone() || telnet_->comPort() != TelnetStream::ComPort::Asked; }, negotiation);
         if (telnet_->comPort() == TelnetStream::ComPort::Accepted) {
             telnet_->setLine(settings);
             flushTelnet();
             // Once the server has answered, the line is set and what it held from before is gone.
-            waitFor([this] { return telnet_->lineSet(); }, negotiation);
+            waitFor([this] { return isGone() || telnet_->lineSet(); }, negotiation);
         }
-        if (cancelled_ || socket_->state() != QAbstractSocket::ConnectedState) {
-            failure->reason = cancelled_ ? QString() : LinkTexts::ServerClosed;
-            socket_->abort();
-            return false;
-        }
+    } else {
+        // Nothing is asked of a raw server: it is given a round trip's time to turn us away.
+        waitFor([this] { return isGone(); },
+                QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), Pacing::NetworkRefusalWait.count())));
+    }
+    if (cancelled_ || isGone()) {
+        failure->reason = cancelled_ ? QString() : refusal();
+        socket_->abort();
+        return false;
     }
     // What the far end sent while nobody listened belongs to no exchange of ours.
     pullIn();
@@ -77,6 +84,15 @@ bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
 void NetworkTransport::cancel()
 {
     cancelled_ = true;
+}
+
+// Why a server that took the connection closed it during the opening. One whose port another client has says so
+// or closes without a word; and its words are lost when it closes before reading what we sent, since the system
+// then resets the connection. Other words are another reason.
+QString NetworkTransport::refusal() const
+{
+    const QByteArray said = received_.trimmed().toLower();
+    return said.isEmpty() || said.contains("in use") ? LinkTexts::InUse : LinkTexts::ServerClosed;
 }
 
 QString NetworkTransport::connectFailure() const

@@ -40,6 +40,7 @@ private:
     bool write(const QByteArray &bytes);
     bool waitFor(const std::function<bool()> &done, QDeadlineTimer deadline);
     QString connectFailure() const;
+    QString refusal() const;
 
     PortTarget target_;
     QTcpSocket *socket_;

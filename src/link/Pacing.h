@@ -51,10 +51,12 @@ inline constexpr Ms LineWatch = 500ms;
 inline constexpr Ms PortLimit = 2000ms;
 
 // Network ports: how long an opening may wait for the device server, of which how long for its answer to the
-// COM port control; and how long a peer may stay silent, gone without a word, before the line counts as lost.
+// COM port control, or for a raw server to turn us away (it does so at once: this is a round trip across
+// continents); and how long a peer may stay silent, gone without a word, before the line counts as lost.
 // These are the network's times, not the program's paces: the test clock does not change them.
 inline constexpr Ms NetworkConnectLimit = 5000ms;
 inline constexpr Ms NetworkNegotiationLimit = 2000ms;
+inline constexpr Ms NetworkRefusalWait = 300ms;
 inline constexpr std::chrono::seconds NetworkSilenceLimit = 15s;
 
 // For tests only: run every wait of the program `rate` times faster (1 = real time).

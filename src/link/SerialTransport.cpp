@@ -20,14 +20,26 @@ SerialTransport::SerialTransport(QString device, QObject *parent)
     connect(port_, &QSerialPort::readyRead, this, &Transport::arrived);
 }
 
+SerialTransport::~SerialTransport()
+{
+    LineCheck::releaseDevice(claim_);
+}
+
 bool SerialTransport::open(const LineSettings &settings, Failure *failure)
 {
+    // Claimed before Qt opens the port, since Qt sets the line up as it opens it (and clears the exclusive mode
+    // that the holder's opening set when it closes again): a program refused here has not touched the line.
+    if (LineCheck::claimDevice(device_, &claim_) == LineCheck::Claim::Held) {
+        failure->reason = LinkTexts::InUse;
+        return false;
+    }
     port_->setPortName(device_);
     port_->setBaudRate(settings.baudRate);
     port_->setParity(settings.parity);
     port_->setDataBits(settings.dataBits);
     port_->setStopBits(settings.stopBits);
     if (!port_->open(QIODevice::ReadWrite)) {
+        LineCheck::releaseDevice(std::exchange(claim_, -1));
         failure->reason = LinkTexts::systemReason(port_->errorString());
         // Qt reports a port held by another program (its lock file, or the exclusive use the other program
         // asked for) as a permission fault; when we may read and write the device, that is what it was.
@@ -51,6 +63,7 @@ void SerialTransport::close()
     if (!drain())
         LineCheck::discardOutput(port_->handle());
     port_->close();
+    LineCheck::releaseDevice(std::exchange(claim_, -1));
 }
 
 void SerialTransport::abandon()
@@ -58,6 +71,7 @@ void SerialTransport::abandon()
     // Nothing more can reach the far end; what waits to go must not hold the close.
     LineCheck::discardOutput(port_->handle());
     port_->close();
+    LineCheck::releaseDevice(std::exchange(claim_, -1));
 }
 
 void SerialTransport::pullIn()

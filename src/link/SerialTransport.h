@@ -13,6 +13,7 @@ class SerialTransport : public Transport
 
 public:
     explicit SerialTransport(QString device, QObject *parent = nullptr);
+    ~SerialTransport() override;
 
     bool open(const LineSettings &settings, Failure *failure) override;
     void cancel() override {}
@@ -31,4 +32,5 @@ private:
 
     QString device_;
     QSerialPort *port_;
+    qintptr claim_ = -1; // see LineCheck::claimDevice
 };

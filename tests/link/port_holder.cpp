@@ -1,5 +1,9 @@
-// Holds a serial port open, as another program would, until its standard input closes. Prints "open" once the
-// port is held, or the reason it could not be opened.
+// Holds a serial port open, as another program would, until its standard input closes: through Qt Serial Port
+// alone, or with --sonarelle as this program itself holds one (SerialTransport, at 2400 8N1). Prints "open" once
+// the port is held, or the reason it could not be opened.
+#include "link/LineSettings.h"
+#include "link/SerialTransport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
@@ -8,12 +12,19 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2)
+    const QStringList args = app.arguments().mid(1);
+    const bool ours = args.size() == 2 && args[0] == QLatin1String("--sonarelle");
+    if (args.size() != (ours ? 2 : 1))
         return 2;
-    QSerialPort port(QString::fromLocal8Bit(argv[1]));
+    const QString device = args.last();
     QTextStream out(stdout);
-    if (!port.open(QIODevice::ReadWrite)) {
-        out << port.errorString() << Qt::endl;
+    QSerialPort qtPort(device);
+    SerialTransport ourPort(device);
+    Transport::Failure failure;
+    const bool opened = ours ? ourPort.open(*LineSettings::parse(QStringLiteral("2400,n,8,1")), &failure)
+                             : qtPort.open(QIODevice::ReadWrite);
+    if (!opened) {
+        out << (ours ? failure.reason : qtPort.errorString()) << Qt::endl;
         return 1;
     }
     out << "open" << Qt::endl;

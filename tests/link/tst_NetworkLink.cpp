@@ -388,6 +388,46 @@ private slots:
         QCOMPARE(lost.size(), 1);
     }
 
+    // A server that takes the connection and closes it at once fails the opening as soon as it closes, never a
+    // line that opened and was lost. Without a word, or saying so, it serves another client; other words are
+    // another reason.
+    void serverClosingAtOnce_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("rfc2217, without a word") << "rfc2217" << QByteArray() << LinkTexts::InUse;
+        QTest::newRow("tcp, without a word") << "tcp" << QByteArray() << LinkTexts::InUse;
+        QTest::newRow("tcp, port in use") << "tcp" << QByteArrayLiteral("\r\nPORT IN USE\r\n") << LinkTexts::InUse;
+        QTest::newRow("tcp, another reason")
+            << "tcp" << QByteArrayLiteral("Device open failure: Value or file not found\r\n")
+            << LinkTexts::ServerClosed;
+    }
+    void serverClosingAtOnce()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QByteArray, words);
+        QFETCH(QString, reason);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                s->write(words);
+                s->disconnectFromHost();
+            }
+        });
+        const QString address = networkAddress(qPrintable(scheme), server.serverPort());
+        QVERIFY(linkTo(address));
+        MSComm port;
+        port.CommPort(NetworkPort);
+        QElapsedTimer clock;
+        clock.start();
+        port.PortOpen(true);
+        QVERIFY(clock.elapsed() < Pacing::NetworkNegotiationLimit.count());
+        QVERIFY(!port.PortOpen());
+        QCOMPARE(port.openFailure(), LinkTexts::openFailure(QStringLiteral("COM 2"), address, reason));
+    }
+
     // The emulator's own listener stands in for a device server in raw mode: one client at a time, and a hang-up
     // of its line ends the connection, which the program takes for a lost line.
     void emulatorListener()

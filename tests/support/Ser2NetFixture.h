@@ -19,8 +19,12 @@
 struct Ser2NetFixture
 {
     enum class Mode { Rfc2217, Raw };
+    // What ser2net does with a client that comes while another has the port: the new one takes the port over, or
+    // is turned away (ser2net's default).
+    enum class SecondClient { TakesOver, TurnedAway };
 
-    Ser2NetFixture(const QString &device, Mode mode, const QString &lineSettings = QStringLiteral("2400n81"))
+    Ser2NetFixture(const QString &device, Mode mode, const QString &lineSettings = QStringLiteral("2400n81"),
+                   SecondClient second = SecondClient::TakesOver)
         : mode(mode)
     {
         port = freePort();
@@ -33,11 +37,12 @@ struct Ser2NetFixture
                                     "  accepter: %1,127.0.0.1,%2\n"
                                     "  connector: serialdev,%3,%4,local\n"
                                     "  options:\n"
-                                    "    kickolduser: true\n"
+                                    "    kickolduser: %5\n"
                                     "    mdns: false\n")
                          .arg(accepter)
                          .arg(port)
-                         .arg(device, lineSettings)
+                         .arg(device, lineSettings,
+                              second == SecondClient::TakesOver ? QStringLiteral("true") : QStringLiteral("false"))
                          .toUtf8());
         config.close();
         // -n: stay in the foreground, as our child; -u: no UUCP lock files in the system's lock folder.
