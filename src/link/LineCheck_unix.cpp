@@ -23,8 +23,9 @@ LineCheck::Claim LineCheck::claimDevice(const QString &device, qintptr *handle)
 {
     *handle = -1;
     // Not blocking: a port that waits for its carrier would hold the opening. Not passed on to programs we start,
-    // which would keep the claim after our close.
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // which would keep the claim after our close. Read only: the claim never writes, and its close then differs
+    // from the port's own for whoever watches the device's openings and closings (inotify merges like events).
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Claim::None;
     // flock() locks the device itself, whatever path led to it, and two openings conflict even within one process.
