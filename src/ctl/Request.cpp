@@ -3,6 +3,7 @@
 #include "app/Version.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace Ctl {
 
@@ -138,10 +139,12 @@ Parsed parse(const QStringList &arguments)
     }
     if (!parser.parse(args))
         return refuse(parser.errorText()); // Qt ends its own sentences
-    if (parser.isSet(help)) {
+    // --help-all, which addHelpOption() also lists, must not run the command either; the one Qt option it would add
+    // (the QML debugger's) has no use here, so it gets the same help.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         // The usage line names the program as it is installed, not by the path it was started with.
         QString text = parser.helpText();
-        text.replace(QStringLiteral("Usage: ") + arguments.value(0), QStringLiteral("Usage: sonarelle-ctl"));
+        text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: sonarelle-ctl"));
         return {std::nullopt, text, true, Done};
     }
     if (parser.isSet(version))

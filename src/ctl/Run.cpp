@@ -208,8 +208,12 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
 
     if (!request.prometheus.isEmpty()) {
         QString why;
-        if (!writeAtomically(request.prometheus, prometheus(reading), &why))
+        if (!writeAtomically(request.prometheus, prometheus(reading), &why)) {
             err << "sonarelle-ctl: " << why << Qt::endl;
+            // A schedule that writes the figures must notice when they stop coming; a check's state stays its own.
+            if (status == Done)
+                status = BadRequest;
+        }
     }
     if (const int signal = Interrupt::received(); signal != 0)
         return 128 + signal;

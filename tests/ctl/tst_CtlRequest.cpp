@@ -206,6 +206,26 @@ private slots:
         QCOMPARE(version.result.status, 0);
         QCOMPARE(version.result.out, "sonarelle-ctl " + QLatin1String(Version::Number) + u'\n');
     }
+
+    // Every way of asking for help is only that: the command beside it is not run.
+    void helpNeverRunsTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--help with check") << QStringList{"check", "--help"};
+        QTest::newRow("--help-all with check") << QStringList{"check", "--help-all"};
+        QTest::newRow("--help-all with set") << QStringList{"set", "--peak", "3", "--help-all"};
+        QTest::newRow("--help-all alone") << QStringList{"--help-all"};
+    }
+
+    void helpNeverRunsTheCommand()
+    {
+        QFETCH(QStringList, arguments);
+        const Ctl::Parsed parsed = Ctl::parse(QStringList{"sonarelle-ctl"} + arguments);
+        QVERIFY(!parsed.request);
+        QCOMPARE(parsed.exit, 0);
+        QVERIFY(parsed.toStdout);
+        QVERIFY2(parsed.text.startsWith("Usage: sonarelle-ctl"), qPrintable(parsed.text));
+    }
 };
 
 SONARELLE_CORE_TEST_MAIN(tst_CtlRequest)

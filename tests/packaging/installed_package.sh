@@ -3,8 +3,9 @@
 #
 # Makes the Debian package with the tools that scripts/install-deps brings, unpacks it into a scratch root,
 # checks its dependencies and description, checks that every file lands in its place, validates the desktop
-# entry and the AppStream metadata, and runs the installed program offscreen with a scratch data folder:
-# past the splash it must still be running, with nothing reported by the sanitizers. The user's own settings are never touched.
+# entry and the AppStream metadata, checks the command line's man page and bash completion and runs it without a
+# display, and runs the installed program offscreen with a scratch data folder: past the splash it must still be
+# running, with nothing reported by the sanitizers. The user's own settings are never touched.
 set -euo pipefail
 
 build=$1
@@ -51,10 +52,11 @@ if grep -q '^ *;' <<<"$description"; then
 fi
 prefix=$root/usr
 
-for file in bin/sonarelle bin/sonarelle-emulator share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
+for file in bin/sonarelle bin/sonarelle-emulator bin/sonarelle-ctl share/applications/$id.desktop \
+    share/metainfo/$id.metainfo.xml share/man/man1/sonarelle-ctl.1.gz share/bash-completion/completions/sonarelle-ctl; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
-for program_file in bin/sonarelle bin/sonarelle-emulator; do
+for program_file in bin/sonarelle bin/sonarelle-emulator bin/sonarelle-ctl; do
     [ -x "$prefix/$program_file" ] || fail "$program_file is not executable"
 done
 # Each icon is a PNG of its size: the width and height stand in the header's IHDR chunk.
@@ -70,9 +72,30 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail
 grep -qx "Exec=sonarelle" "$prefix/share/applications/$id.desktop" || fail "the desktop entry does not run sonarelle"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the desktop entry names another icon"
 
+mkdir -p "$scratch/data" "$scratch/config"
+# The command line is for servers and schedules: it runs with no display and links no widgets.
+ctl=$prefix/bin/sonarelle-ctl
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$scratch/data" \
+    ASAN_OPTIONS=detect_leaks=0 "$ctl" --version) || fail "sonarelle-ctl --version failed without a display"
+[ "$version" = "sonarelle-ctl $(dpkg-deb -f "$deb" Version)" ] || fail "sonarelle-ctl --version says \"$version\""
+widgets=$(ldd "$ctl" | grep -c Widgets || true)
+[ "$widgets" -eq 0 ] || fail "sonarelle-ctl links Qt Widgets"
+# The man page is made from the program's own help, whose options it must list.
+man_page=$(gzip -dc "$prefix/share/man/man1/sonarelle-ctl.1.gz") || fail "the man page is no gzip file"
+grep -q '^\.TH SONARELLE-CTL "1"' <<<"$man_page" || fail "the man page has no title line for sonarelle-ctl(1)"
+for option in prometheus expect; do
+    grep -qF -- "\\-\\-$option" <<<"$man_page" || fail "the man page does not list --$option"
+done
+# The completion as bash runs it, without the bash-completion package.
+completes() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _sonarelle_ctl; echo "${COMPREPLY[*]}"' \
+        completion "$prefix/share/bash-completion/completions/sonarelle-ctl" sonarelle-ctl "$@"
+}
+[ "$(completes pr)" = proof ] || fail "the completion of \"pr\" is \"$(completes pr)\""
+[ "$(completes proof '')" = "on off" ] || fail "the completion after proof is \"$(completes proof '')\""
+
 # The installed program, offscreen, with its data and configuration in the scratch folder. The splash
 # pauses about five seconds; then the main window runs (with a warning box, as there is no settings file).
-mkdir -p "$scratch/data" "$scratch/config"
 env QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$prefix/bin/sonarelle" >"$scratch/program.log" 2>&1 &

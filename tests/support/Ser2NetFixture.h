@@ -1,22 +1,21 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/prctl.h>
 #include <system_error>
 
 // Debian's ser2net in front of a serial device, listening on 127.0.0.1 with a configuration made for the test,
 // in RFC 2217 mode (the client sets the line) or raw mode (the line stays as `lineSettings` says, e.g. 2400n81).
 // Stopped by its PID when the fixture goes, or earlier by stop().
-struct Ser2NetFixture
+struct Ser2NetFixture : ChildProcess
 {
     enum class Mode { Rfc2217, Raw };
     // What ser2net does with a client that comes while another has the port: the new one takes the port over, or
@@ -46,13 +45,9 @@ struct Ser2NetFixture
                          .toUtf8());
         config.close();
         // -n: stay in the foreground, as our child; -u: no UUCP lock files in the system's lock folder.
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        // Ends with the test, even one that crashes.
-        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        process.start(QStringLiteral("ser2net"),
-                      {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-c"), config.fileName(),
-                       QStringLiteral("-P"), dir.filePath(QStringLiteral("ser2net.pid"))});
-        if (!process.waitForStarted(5000))
+        if (!start(QStringLiteral("ser2net"),
+                   {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-c"), config.fileName(),
+                    QStringLiteral("-P"), dir.filePath(QStringLiteral("ser2net.pid"))}))
             return;
         // Listening once a connection is taken (and dropped at once, which ser2net shrugs off).
         QDeadlineTimer deadline(5000);
@@ -70,19 +65,8 @@ struct Ser2NetFixture
         }
     }
 
+    // ser2net goes before the folder of its configuration.
     ~Ser2NetFixture() { stop(); }
-
-    // Stops ser2net by its PID, as a service manager would.
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(process.processId()), SIGTERM);
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
 
     QString address() const
     {
@@ -111,7 +95,6 @@ struct Ser2NetFixture
 
     Mode mode;
     QTemporaryDir dir;
-    QProcess process;
     quint16 port = 0;
     bool started = false;
 };
