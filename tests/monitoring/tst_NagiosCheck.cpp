@@ -189,7 +189,7 @@ private slots:
         // What goes to the error stream stays out of the engine's record.
         QTest::newRow("no processor: CRITICAL")
             << QString() << "peak=4" << 2
-            << QStringLiteral("SONARELLE CRITICAL - COM 1 (direct cable): COM 1 (%1/absent) could not be opened: No "
+            << QStringLiteral("SONARELLE CRITICAL - COM 1 (%1/absent) could not be opened: No "
                               "such file or directory.")
                    .arg(DataFolder::path())
             << Time;
