@@ -9,23 +9,23 @@ struct Settings_Record;
 // program without a window makes one from a settings file.
 struct ConnectionSettings
 {
-    bool useModem = false;
     // The port boxes' texts as they stand ("COM 1"); which port a text names is read at the connect.
     QString directPort;
     QString modemPort;
-
-    bool toneDial = false;
     QString phoneNumber;
-    bool outsideLine = false;
     QString outsideDigits;
-    bool callWaiting = false;
     QString waitingCode;
+    QString extraCommandText;
+
+    bool useModem = false;
+    bool toneDial = false;
+    bool outsideLine = false;
+    bool callWaiting = false;
     // The first of these that is set gives the speaker command; none set sends none.
     bool speakerOff = false;
     bool speakerLow = false;
     bool speakerLoud = false;
     bool extraCommand = false;
-    QString extraCommandText;
 
     // The record's option buttons count when selected (-1), its check boxes when checked (1, not greyed).
     static ConnectionSettings fromRecord(const Settings_Record &record);

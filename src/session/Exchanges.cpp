@@ -79,7 +79,7 @@ void Session::Data_Out()
 {
     const quint32 line = Begin_Exchange();
     showBanner(Banner::Updating, true);
-    setAdjustable(false);
+    emit adjustableChanged(false);
 
     outcome_ = Outcome::NoAnswer;
     const QByteArray settings = Protocol::settingsString(PP_Level, PD_Level, HQ_Level, LQ_Level);
@@ -106,7 +106,7 @@ void Session::Data_Out()
     }
 
     emit levelsShown();
-    setAdjustable(true);
+    emit adjustableChanged(true);
     End_Exchange();
 }
 
@@ -117,7 +117,7 @@ void Session::Proof()
     const QByteArrayView command = wanted == 1 ? Protocol::ProofOnCommand : Protocol::ProofOffCommand;
 
     const quint32 line = Begin_Exchange();
-    setAdjustable(false);
+    emit adjustableChanged(false);
     if (wanted == 1)
         showBanner(Banner::Updating, true);
 
@@ -150,7 +150,7 @@ void Session::Proof()
 quint32 Session::Begin_Exchange()
 {
     outcome_ = Outcome::None;
-    setProofSwitchable(false);
+    emit proofSwitchableChanged(false);
     return MSComm1.lineGeneration();
 }
 
@@ -165,7 +165,7 @@ void Session::Abandon_Exchange()
 void Session::End_Exchange()
 {
     showBanner(Banner::Updating, false);
-    setProofSwitchable(true);
+    emit proofSwitchableChanged(true);
 }
 
 // One step of an attempt: the commands go out while the port is open, then the wait for the answer. False when
@@ -203,5 +203,5 @@ void Session::Proof_State(bool on)
     emit proofBlinking(on);
     proofChecked_ = on;
     emit proofCheckedChanged(on);
-    setAdjustable(!on);
+    emit adjustableChanged(!on);
 }

@@ -55,9 +55,9 @@ void Session::Modem_Connect()
     if (cancelled())
         return;
     switch (Open_Port()) {
-    case Opening::Opened: break;
-    case Opening::Failed: showBanner(Banner::Initializing, false); return Offline_Finish();
-    case Opening::Cancelled: cancelled(); return;
+    case MSComm::Opening::Opened: break;
+    case MSComm::Opening::Failed: showBanner(Banner::Initializing, false); return Offline_Finish();
+    case MSComm::Opening::Cancelled: cancelled(); return;
     }
     line = MSComm1.lineGeneration();
 
@@ -174,9 +174,9 @@ bool Session::Modem_Hangup()
     MSComm1.watchCall(false);
     showBanner(Banner::Connected, false);
     showBanner(Banner::Updating, false);
-    setAdjustable(false);
+    emit adjustableChanged(false);
     // Nothing may talk to the processor through a modem that is being hung up.
-    setProofSwitchable(false);
+    emit proofSwitchableChanged(false);
     showBanner(Banner::Hanging, true);
 
     Wait_End end = Wait_End::Line_Gone;

@@ -47,24 +47,6 @@ void Session::showBanner(Banner banner, bool shown)
     emit bannerChanged(banner, shown);
 }
 
-void Session::setAdjustable(bool enabled)
-{
-    adjustable_ = enabled;
-    emit adjustableChanged(enabled);
-}
-
-void Session::setProofSwitchable(bool enabled)
-{
-    proofSwitchable_ = enabled;
-    emit proofSwitchableChanged(enabled);
-}
-
-void Session::setSettingsChangeable(bool enabled)
-{
-    settingsChangeable_ = enabled;
-    emit settingsChangeableChanged(enabled);
-}
-
 void Session::Delay(float milliseconds)
 {
     // One tick per wait, on time: Timer2_Timer stops it anyway, and a coarse timer could add up to 5% to a wait.
@@ -93,8 +75,8 @@ void Session::Connect_Press()
     if (state_ == State::Offline) {
         Modem_Link = settings_().useModem;
         setState(Modem_Link ? State::ModemSetup : State::Opening);
-        setSettingsChangeable(true);
-        setProofSwitchable(false);
+        emit settingsChangeableChanged(true);
+        emit proofSwitchableChanged(false);
         showBanner(Banner::Dialing, false);
         if (Modem_Link)
             Modem_Connect();
@@ -128,9 +110,9 @@ void Session::Direct_Connect()
     MSComm1.Settings(PortSettings);
     if (!MSComm1.PortOpen()) {
         switch (Open_Port()) {
-        case Opening::Opened: break;
-        case Opening::Failed: return Offline_Finish();
-        case Opening::Cancelled: return; // the disconnect that cancelled it has put the session off line
+        case MSComm::Opening::Opened: break;
+        case MSComm::Opening::Failed: return Offline_Finish();
+        case MSComm::Opening::Cancelled: return; // the disconnect that cancelled it has put the session off line
         }
         showBanner(Banner::Connected, true);
         showBanner(Banner::OffLine, false);
@@ -153,17 +135,12 @@ bool Session::Choose_Port(const QString &portText)
 // Opens the chosen port; one that will not open is reported with the device and the system's reason. A network
 // port is waited for with the event loop running: a disconnect meanwhile cancels the opening, which is no
 // failure to report.
-Session::Opening Session::Open_Port()
+MSComm::Opening Session::Open_Port()
 {
     const MSComm::Opening opening = MSComm1.Open();
     if (opening == MSComm::Opening::Failed)
         emit warning(PortErrorTitle, MSComm1.openFailure());
-    switch (opening) {
-    case MSComm::Opening::Opened: return Opening::Opened;
-    case MSComm::Opening::Failed: return Opening::Failed;
-    case MSComm::Opening::Cancelled: break;
-    }
-    return Opening::Cancelled;
+    return opening;
 }
 
 void Session::Direct_Disconnect()
@@ -177,21 +154,21 @@ void Session::Direct_Disconnect()
 void Session::Online_Finish()
 {
     setState(State::Online);
-    setSettingsChangeable(false);
-    setProofSwitchable(true);
+    emit settingsChangeableChanged(false);
+    emit proofSwitchableChanged(true);
     Display_Update();
 }
 
 void Session::Offline_Finish()
 {
     setState(State::Offline);
-    setProofSwitchable(false);
-    setSettingsChangeable(true);
+    emit proofSwitchableChanged(false);
+    emit settingsChangeableChanged(true);
     showBanner(Banner::Updating, false); // it stands in front of "Off Line"
     showBanner(Banner::OffLine, true);
     emit proofBlinking(false);
     emit lampsAllOn();
-    setAdjustable(false);
+    emit adjustableChanged(false);
 }
 
 // The line went away under an open port (the port is already closed): the same off-line look as a

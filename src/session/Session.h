@@ -116,17 +116,13 @@ private:
 
     void setState(State state);
     void showBanner(Banner banner, bool shown);
-    void setAdjustable(bool enabled);
-    void setProofSwitchable(bool enabled);
-    void setSettingsChangeable(bool enabled);
     void Timer2_Timer();
 
     // The connect and disconnect
     void Direct_Connect();
     void Direct_Disconnect();
     bool Choose_Port(const QString &portText);
-    enum class Opening { Opened, Failed, Cancelled };
-    Opening Open_Port();
+    MSComm::Opening Open_Port();
     void Online_Finish();
     void Offline_Finish();
     void Line_Lost(const QString &reason);
@@ -160,9 +156,6 @@ private:
     SettingsProvider settings_;
     State state_ = State::Offline;
     unsigned banners_;
-    bool adjustable_ = false;
-    bool proofSwitchable_ = false;
-    bool settingsChangeable_ = true;
     bool proofChecked_ = false;
     Outcome outcome_ = Outcome::None;
 
