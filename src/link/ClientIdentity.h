@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+class QSslCertificate;
+class QSslKey;
+
 // This computer's own key and certificate, which it presents to device servers that check their clients (ser2net's
 // ssl(clientauth): the certificate's common name is the user, and the certificate sits in the server's
 // <authdir>/<user>/allowed_certs). A self-signed certificate on an EC P-256 key, made with OpenSSL's library.
@@ -34,6 +37,8 @@ public:
     // Its SHA-256 fingerprint (Fingerprint::of) and common name; empty when there is none.
     QString fingerprint() const;
     QString commonName() const;
+    // The certificate and key, to present to a server; false when there are none or they cannot be read.
+    bool load(QSslCertificate *certificate, QSslKey *key) const;
 
 private:
     QString folder_;

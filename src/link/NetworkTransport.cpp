@@ -1,18 +1,19 @@
 #include "NetworkTransport.h"
 
+#include "EventWait.h"
 #include "LineCheck.h"
 #include "LinkTexts.h"
 #include "Pacing.h"
 #include "TelnetStream.h"
+#include "TlsLine.h"
+#include "TlsTexts.h"
 
-#include <QCoreApplication>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QSslSocket>
 
 #include <algorithm>
 
 NetworkTransport::NetworkTransport(PortTarget target, QObject *parent)
-    : Transport(parent), target_(std::move(target)), socket_(new QTcpSocket(this))
+    : Transport(parent), target_(std::move(target)), socket_(target_.tls ? new QSslSocket(this) : new QTcpSocket(this))
 {
     if (target_.kind == PortTarget::Kind::Rfc2217)
         telnet_ = std::make_unique<TelnetStream>();
@@ -31,18 +32,13 @@ NetworkTransport::~NetworkTransport() = default;
 bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
 {
     const QDeadlineTimer deadline(Pacing::NetworkConnectLimit);
-    socket_->connectToHost(target_.host, target_.port);
-    const bool connected = waitFor(
-        [this] {
-            return socket_->state() == QAbstractSocket::ConnectedState
-                   || socket_->state() == QAbstractSocket::UnconnectedState;
-        },
-        deadline);
-    if (cancelled_ || !connected || socket_->state() != QAbstractSocket::ConnectedState) {
-        failure->reason = cancelled_ ? QString() : connectFailure();
+    if (!connectLine(deadline, failure)) {
+        if (cancelled_)
+            failure->reason.clear();
         socket_->abort();
         return false;
     }
+    established_ = true;
     // Each command goes out at once, and a peer that vanished without a word is noticed within a bounded time.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
@@ -66,7 +62,8 @@ bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
             waitFor([this] { return isGone() || telnet_->lineSet(); }, negotiation);
         }
     } else {
-        // Nothing is asked of a raw server: it is given a round trip's time to turn us away.
+        // Nothing is asked of a raw server: it is given a round trip's time to turn us away (a TLS server that
+        // refuses this computer's certificate does so then too).
         waitFor([this] { return isGone(); },
                 QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), Pacing::NetworkRefusalWait.count())));
     }
@@ -81,6 +78,32 @@ bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
     return true;
 }
 
+bool NetworkTransport::connectLine(QDeadlineTimer deadline, Failure *failure)
+{
+    if (!target_.tls) {
+        socket_->connectToHost(target_.host, target_.port);
+        const bool connected = waitFor(
+            [this] {
+                return socket_->state() == QAbstractSocket::ConnectedState
+                       || socket_->state() == QAbstractSocket::UnconnectedState;
+            },
+            deadline);
+        if (connected && socket_->state() == QAbstractSocket::ConnectedState)
+            return true;
+        failure->reason = connectFailure(socket_);
+        return false;
+    }
+    auto *tls = static_cast<QSslSocket *>(socket_);
+    TlsLine::prepare(tls);
+    switch (TlsLine::handshake(tls, target_, deadline, &cancelled_, &failure->reason)) {
+    case TlsLine::Handshake::Done: return TlsLine::trusted(tls, target_, &failure->reason);
+    case TlsLine::Handshake::NotConnected: failure->reason = connectFailure(socket_); return false;
+    case TlsLine::Handshake::Failed:
+    case TlsLine::Handshake::Cancelled: return false;
+    }
+    return false;
+}
+
 void NetworkTransport::cancel()
 {
     cancelled_ = true;
@@ -91,20 +114,25 @@ void NetworkTransport::cancel()
 // then resets the connection. Other words are another reason.
 QString NetworkTransport::refusal() const
 {
+    if (target_.tls && socket_->error() != QAbstractSocket::RemoteHostClosedError)
+        return TlsLine::failure(static_cast<const QSslSocket *>(socket_));
+    // A TLS server answers what is no TLS record with an alert record (type 21, version 3.x).
+    if (!target_.tls && received_.startsWith("\x15\x03"))
+        return TlsTexts::TlsPort;
     const QByteArray said = received_.trimmed().toLower();
     return said.isEmpty() || said.contains("in use") ? LinkTexts::InUse : LinkTexts::ServerClosed;
 }
 
-QString NetworkTransport::connectFailure() const
+QString NetworkTransport::connectFailure(const QAbstractSocket *socket)
 {
-    switch (socket_->error()) {
+    switch (socket->error()) {
     case QAbstractSocket::ConnectionRefusedError: return LinkTexts::Refused;
     case QAbstractSocket::HostNotFoundError: return LinkTexts::NoSuchHost;
     default: break;
     }
-    if (socket_->state() != QAbstractSocket::UnconnectedState)
+    if (socket->state() != QAbstractSocket::UnconnectedState)
         return LinkTexts::noAnswerWithin(Pacing::NetworkConnectLimit);
-    return LinkTexts::systemReason(socket_->errorString());
+    return LinkTexts::systemReason(socket->errorString());
 }
 
 void NetworkTransport::close()
@@ -161,6 +189,9 @@ Transport::Carrier NetworkTransport::carrier() const
 
 void NetworkTransport::absorb()
 {
+    // Until a TLS server's certificate is trusted, what it sends stays unread, and so unanswered.
+    if (!established_)
+        return;
     const QByteArray bytes = socket_->readAll();
     if (bytes.isEmpty())
         return;
@@ -198,15 +229,5 @@ bool NetworkTransport::write(const QByteArray &bytes)
 
 bool NetworkTransport::waitFor(const std::function<bool()> &done, QDeadlineTimer deadline)
 {
-    // The window stays live meanwhile, as in every other wait of the program; the timer wakes the loop at the
-    // deadline when nothing else does.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    while (!cancelled_ && !done() && !deadline.hasExpired()) {
-        if (!wake.isActive())
-            wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return !cancelled_ && done();
+    return EventWait::until(done, deadline, &cancelled_);
 }

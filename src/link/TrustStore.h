@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,4 +40,5 @@ public:
 private:
     QString path_;
     QMap<QString, QString> pins_;
+    QStringList lines_; // the file as read, so that a pin keeps the rest of it as it was
 };

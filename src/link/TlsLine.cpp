@@ -1,0 +1,109 @@
+#include "TlsLine.h"
+
+#include "ClientIdentity.h"
+#include "EventWait.h"
+#include "LinkTexts.h"
+#include "Pacing.h"
+#include "TlsTexts.h"
+#include "TrustStore.h"
+
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+
+#include <algorithm>
+
+void TlsLine::prepare(QSslSocket *socket)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    // The certificate is asked for and judged by us after the handshake; no byte of the line goes before that.
+    configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
+    QSslCertificate certificate;
+    QSslKey key;
+    if (ClientIdentity().load(&certificate, &key)) {
+        configuration.setLocalCertificate(certificate);
+        configuration.setPrivateKey(key);
+    }
+    socket->setSslConfiguration(configuration);
+}
+
+TlsLine::Handshake TlsLine::handshake(QSslSocket *socket, const PortTarget &target, QDeadlineTimer deadline,
+                                      const bool *cancelled, QString *reason)
+{
+    socket->connectToHostEncrypted(target.host, target.port);
+    EventWait::until([socket] { return socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState; },
+                     deadline, cancelled);
+    if (cancelled && *cancelled)
+        return Handshake::Cancelled;
+    if (socket->isEncrypted())
+        return Handshake::Done;
+    // A connected socket that is not encrypted got no handshake from the server; one that has closed tells by its
+    // error whether the TCP connection or TLS failed.
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        *reason = TlsTexts::noHandshake(Pacing::NetworkConnectLimit);
+        return Handshake::Failed;
+    }
+    switch (socket->error()) {
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError: *reason = failure(socket); return Handshake::Failed;
+    default: return Handshake::NotConnected;
+    }
+}
+
+QString TlsLine::failure(const QSslSocket *socket)
+{
+    const QString why = socket->errorString();
+    const QString said = why.toLower();
+    // The alerts a server sends about the certificate it got from us, or for want of one.
+    static const QStringList aboutOurs = {QStringLiteral("certificate required"),
+                                          QStringLiteral("bad certificate"),
+                                          QStringLiteral("unknown ca"),
+                                          QStringLiteral("certificate unknown"),
+                                          QStringLiteral("unsupported certificate"),
+                                          QStringLiteral("access denied")};
+    if (std::any_of(aboutOurs.cbegin(), aboutOurs.cend(), [&](const QString &s) { return said.contains(s); })) {
+        const ClientIdentity identity;
+        return identity.exists() ? TlsTexts::clientRefused(identity.commonName(), identity.fingerprint())
+                                 : TlsTexts::NoClientCertificate;
+    }
+    // What OpenSSL says of an answer that is no TLS record.
+    static const QStringList noTls = {QStringLiteral("wrong version number"), QStringLiteral("packet length too long"),
+                                      QStringLiteral("unknown protocol"), QStringLiteral("record layer failure"),
+                                      QStringLiteral("http request")};
+    if (std::any_of(noTls.cbegin(), noTls.cend(), [&](const QString &s) { return said.contains(s); }))
+        return TlsTexts::NotTls;
+    if (socket->error() == QAbstractSocket::RemoteHostClosedError)
+        return TlsTexts::handshakeFailed(QStringLiteral("the server closed the connection"));
+    return TlsTexts::handshakeFailed(LinkTexts::systemReason(why));
+}
+
+ServerCertificate TlsLine::judge(const QSslSocket *socket, const PortTarget &target, QString *storeTrouble)
+{
+    const QString address = TrustStore::address(target);
+    TrustStore store;
+    const bool loaded = store.load(storeTrouble);
+    return ServerCertificate::judge(address, target.host, socket->peerCertificateChain(),
+                                    loaded ? store.pinned(address) : std::nullopt);
+}
+
+bool TlsLine::trusted(const QSslSocket *socket, const PortTarget &target, QString *reason)
+{
+    QString storeTrouble;
+    const ServerCertificate certificate = judge(socket, target, &storeTrouble);
+    if (!storeTrouble.isEmpty())
+        *reason = TlsTexts::storeUnreadable(storeTrouble);
+    else if (certificate.fingerprint.isEmpty())
+        *reason = TlsTexts::handshakeFailed(QStringLiteral("the server presented no certificate"));
+    else if (!certificate.current())
+        *reason = TlsTexts::outOfDate(certificate);
+    else if (certificate.pin == ServerCertificate::Pin::Differs)
+        *reason = TlsTexts::changed(certificate);
+    else if (!certificate.trusted())
+        *reason = TlsTexts::unknown(certificate);
+    else
+        return true;
+    return false;
+}
