@@ -1,6 +1,7 @@
 #include "Request.h"
 
 #include "app/Version.h"
+#include "link/Fingerprint.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -19,11 +20,15 @@ const QString Description = QStringLiteral(
     "  proof on|off           switch proof mode\n"
     "  check                  a check for Nagios, Icinga and other monitoring: OK, WARNING (proof mode on),\n"
     "                         CRITICAL (unreachable, or not as --expect says) or UNKNOWN\n"
+    "  trust                  show the certificate the TLS device server of the port presents; with\n"
+    "                         --fingerprint, pin it when it has that fingerprint\n"
     "\n"
     "Exit status of status, set and proof: 0 done; 1 the processor did not answer or did not confirm;\n"
     "2 bad arguments or settings file (nothing opened, nothing sent); 3 the line could not be had (port\n"
     "error, in use, busy, no dial tone, no carrier, lost); 130 and 143 after SIGINT and SIGTERM.\n"
-    "check exits 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN.");
+    "check exits 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN. trust exits 0 shown or pinned; 1 not pinned (another\n"
+    "fingerprint, or a certificate out of its dates); 2 bad arguments, or the port is no TLS address; 3 the\n"
+    "server could not be reached or no TLS came about.");
 
 // "peak=4,density=6,high=0,low=-3": the settings to expect.
 std::optional<Settings> expected(const QString &text, QString *error)
@@ -122,9 +127,15 @@ Parsed parse(const QStringList &arguments)
                                     QStringLiteral("check: CRITICAL unless the processor reports these settings, "
                                                    "e.g. peak=4,density=6,high=0,low=-3."),
                                     QStringLiteral("settings"));
-    parser.addOptions(
-        {settingsFile, port, direct, modem, phone, json, prometheus, quiet, peak, density, high, low, expect});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("status, set, proof on|off or check."),
+    const QCommandLineOption fingerprint(
+        QStringLiteral("fingerprint"),
+        QStringLiteral("trust: pin the server's certificate if its SHA-256 fingerprint is this one (as openssl x509 "
+                       "-fingerprint -sha256 prints it; colons and case as you like)."),
+        QStringLiteral("SHA256"));
+    parser.addOptions({settingsFile, port, direct, modem, phone, json, prometheus, quiet, peak, density, high, low,
+                       expect, fingerprint});
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("status, set, proof on|off, check or trust."),
                                  QStringLiteral("command"));
 
     const auto refuse = [](const QString &why) { return Parsed{std::nullopt, why, false, BadRequest}; };
@@ -162,8 +173,10 @@ Parsed parse(const QStringList &arguments)
         r.command = Command::Proof;
     else if (command == u"check")
         r.command = Command::Check;
+    else if (command == u"trust")
+        r.command = Command::Trust;
     else
-        return refuse(command.isEmpty() ? QStringLiteral("Name a command: status, set, proof on|off or check.")
+        return refuse(command.isEmpty() ? QStringLiteral("Name a command: status, set, proof on|off, check or trust.")
                                         : QStringLiteral("There is no command \"%1\".").arg(command));
     if (words.size() != wordsWanted || (r.command == Command::Proof && words[1] != u"on" && words[1] != u"off"))
         return refuse(r.command == Command::Proof ? QStringLiteral("proof takes on or off.")
@@ -214,6 +227,20 @@ Parsed parse(const QStringList &arguments)
     }
     if (r.command == Command::Set && !r.set.any())
         return refuse(QStringLiteral("set takes at least one of --peak, --density, --high, --low."));
+    if (parser.isSet(fingerprint) && r.command != Command::Trust)
+        return refuse(QStringLiteral("--fingerprint goes with trust."));
+    if (r.command == Command::Trust) {
+        // The certificate is the network's: no modem, and nothing for the processor's figures.
+        if (r.modem || r.phone || r.json || !r.prometheus.isEmpty())
+            return refuse(QStringLiteral("trust takes --port (or the settings' port), --settings and --fingerprint."));
+        if (parser.isSet(fingerprint)) {
+            const std::optional<QString> pin = Fingerprint::parse(parser.value(fingerprint));
+            if (!pin)
+                return refuse(QStringLiteral("--fingerprint takes a SHA-256 fingerprint (32 bytes in hex), not \"%1\".")
+                                  .arg(parser.value(fingerprint)));
+            r.fingerprint = *pin;
+        }
+    }
     if (parser.isSet(expect)) {
         QString error;
         const std::optional<Settings> e = expected(parser.value(expect), &error);

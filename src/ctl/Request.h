@@ -10,7 +10,7 @@
 // What the command line asks for, read and checked before anything is opened.
 namespace Ctl {
 
-enum class Command { Status, Set, Proof, Check };
+enum class Command { Status, Set, Proof, Check, Trust };
 
 // The exit statuses of status, set and proof. check follows the monitoring plugins' own (Check below).
 enum Exit { Done = 0, NotAnswered = 1, BadRequest = 2, LineNotHad = 3 };
@@ -40,6 +40,7 @@ struct Request
     Settings set;         // set
     bool proofOn = false; // proof
     Settings expect;      // check
+    QString fingerprint;  // trust: the SHA-256 fingerprint to pin (Fingerprint's form); empty: show, pin nothing
 };
 
 // What the parse gives: a request, or what to print and the status to exit with (the help, the version, or the

@@ -2,6 +2,7 @@
 
 #include "Interrupt.h"
 #include "Report.h"
+#include "Trust.h"
 #include "link/MSComm.h"
 #include "link/PortName.h"
 #include "link/PortText.h"
@@ -104,6 +105,8 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
         return BadRequest;
     }
     const int n = *portFromText(settings->useModem ? settings->modemPort : settings->directPort);
+    if (request.command == Command::Trust)
+        return trust(n, request.fingerprint, out, err);
     Reading reading;
     reading.port = PortName::label(n);
     reading.target = MSComm::deviceName(n);

@@ -12,8 +12,9 @@
 
 #include <algorithm>
 
-NetworkTransport::NetworkTransport(PortTarget target, QObject *parent)
-    : Transport(parent), target_(std::move(target)), socket_(target_.tls ? new QSslSocket(this) : new QTcpSocket(this))
+NetworkTransport::NetworkTransport(PortTarget target, int port, QObject *parent)
+    : Transport(parent), target_(std::move(target)), port_(port),
+      socket_(target_.tls ? new QSslSocket(this) : new QTcpSocket(this))
 {
     if (target_.kind == PortTarget::Kind::Rfc2217)
         telnet_ = std::make_unique<TelnetStream>();
@@ -68,7 +69,7 @@ bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
                 QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), Pacing::NetworkRefusalWait.count())));
     }
     if (cancelled_ || isGone()) {
-        failure->reason = cancelled_ ? QString() : refusal();
+        failure->reason = cancelled_ ? QString() : refusal(deadline);
         socket_->abort();
         return false;
     }
@@ -96,7 +97,7 @@ bool NetworkTransport::connectLine(QDeadlineTimer deadline, Failure *failure)
     auto *tls = static_cast<QSslSocket *>(socket_);
     TlsLine::prepare(tls);
     switch (TlsLine::handshake(tls, target_, deadline, &cancelled_, &failure->reason)) {
-    case TlsLine::Handshake::Done: return TlsLine::trusted(tls, target_, &failure->reason);
+    case TlsLine::Handshake::Done: return TlsLine::trusted(tls, target_, port_, &failure->reason);
     case TlsLine::Handshake::NotConnected: failure->reason = connectFailure(socket_); return false;
     case TlsLine::Handshake::Failed:
     case TlsLine::Handshake::Cancelled: return false;
@@ -112,14 +113,23 @@ void NetworkTransport::cancel()
 // Why a server that took the connection closed it during the opening. One whose port another client has says so
 // or closes without a word; and its words are lost when it closes before reading what we sent, since the system
 // then resets the connection. Other words are another reason.
-QString NetworkTransport::refusal() const
+QString NetworkTransport::refusal(QDeadlineTimer deadline)
 {
-    if (target_.tls && socket_->error() != QAbstractSocket::RemoteHostClosedError)
-        return TlsLine::failure(static_cast<const QSslSocket *>(socket_));
-    // A TLS server answers what is no TLS record with an alert record (type 21, version 3.x).
-    if (!target_.tls && received_.startsWith("\x15\x03"))
-        return TlsTexts::TlsPort;
     const QByteArray said = received_.trimmed().toLower();
+    if (target_.tls && !said.contains("in use"))
+        return socket_->error() == QAbstractSocket::RemoteHostClosedError
+                   ? TlsLine::closedAtOnce()
+                   : TlsLine::failure(static_cast<const QSslSocket *>(socket_));
+    // A TLS port closes on what is no TLS, without a word or with an alert record (type 21, version 3.x); a
+    // plain server that turns us away has mostly said something by then, if only its Telnet options.
+    if (received_.startsWith("\x15\x03"))
+        return TlsTexts::TlsPort;
+    if (!heard_
+        && TlsLine::spoken(
+            target_,
+            QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), Pacing::NetworkNegotiationLimit.count())),
+            &cancelled_))
+        return TlsTexts::TlsPort;
     return said.isEmpty() || said.contains("in use") ? LinkTexts::InUse : LinkTexts::ServerClosed;
 }
 
@@ -195,6 +205,7 @@ void NetworkTransport::absorb()
     const QByteArray bytes = socket_->readAll();
     if (bytes.isEmpty())
         return;
+    heard_ = true;
     LineCheck::ackAtOnce(socket_->socketDescriptor());
     if (telnet_) {
         telnet_->receive(bytes);

@@ -20,7 +20,8 @@ class NetworkTransport : public Transport
     Q_OBJECT
 
 public:
-    explicit NetworkTransport(PortTarget target, QObject *parent = nullptr);
+    // port: the n of "COM n" the target stands for, which the messages name.
+    NetworkTransport(PortTarget target, int port, QObject *parent = nullptr);
     ~NetworkTransport() override;
 
     bool open(const LineSettings &settings, Failure *failure) override;
@@ -46,12 +47,15 @@ private:
     bool waitFor(const std::function<bool()> &done, QDeadlineTimer deadline);
     // Connects (and, for a TLS address, completes the handshake and judges the server's certificate).
     bool connectLine(QDeadlineTimer deadline, Failure *failure);
-    QString refusal() const;
+    // Why the server closed the connection during the opening; may ask the server whether it speaks TLS.
+    QString refusal(QDeadlineTimer deadline);
 
     PortTarget target_;
+    int port_;
     QTcpSocket *socket_;
     std::unique_ptr<TelnetStream> telnet_; // RFC 2217 only
     QByteArray received_;
     bool cancelled_ = false;
     bool established_ = false; // connected, and for TLS the server's certificate trusted
+    bool heard_ = false;       // the server has sent something, Telnet negotiation included
 };

@@ -13,12 +13,22 @@
 
 #include <algorithm>
 
-void TlsLine::prepare(QSslSocket *socket)
+namespace {
+
+QSslConfiguration asked()
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
     // The certificate is asked for and judged by us after the handshake; no byte of the line goes before that.
     configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
+    return configuration;
+}
+
+} // namespace
+
+void TlsLine::prepare(QSslSocket *socket)
+{
+    QSslConfiguration configuration = asked();
     QSslCertificate certificate;
     QSslKey key;
     if (ClientIdentity().load(&certificate, &key)) {
@@ -80,6 +90,25 @@ QString TlsLine::failure(const QSslSocket *socket)
     return TlsTexts::handshakeFailed(LinkTexts::systemReason(why));
 }
 
+bool TlsLine::spoken(const PortTarget &target, QDeadlineTimer deadline, const bool *cancelled)
+{
+    QSslSocket socket;
+    socket.setSslConfiguration(asked());
+    socket.connectToHostEncrypted(target.host, target.port);
+    EventWait::until([&socket] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; },
+                     deadline, cancelled);
+    const bool tls = socket.isEncrypted();
+    socket.abort();
+    return tls;
+}
+
+QString TlsLine::closedAtOnce()
+{
+    const ClientIdentity identity;
+    return identity.exists() ? TlsTexts::closedAtOnce(identity.commonName(), identity.fingerprint())
+                             : TlsTexts::closedAtOnce({}, {});
+}
+
 ServerCertificate TlsLine::judge(const QSslSocket *socket, const PortTarget &target, QString *storeTrouble)
 {
     const QString address = TrustStore::address(target);
@@ -89,7 +118,7 @@ ServerCertificate TlsLine::judge(const QSslSocket *socket, const PortTarget &tar
                                     loaded ? store.pinned(address) : std::nullopt);
 }
 
-bool TlsLine::trusted(const QSslSocket *socket, const PortTarget &target, QString *reason)
+bool TlsLine::trusted(const QSslSocket *socket, const PortTarget &target, int port, QString *reason)
 {
     QString storeTrouble;
     const ServerCertificate certificate = judge(socket, target, &storeTrouble);
@@ -100,9 +129,9 @@ bool TlsLine::trusted(const QSslSocket *socket, const PortTarget &target, QStrin
     else if (!certificate.current())
         *reason = TlsTexts::outOfDate(certificate);
     else if (certificate.pin == ServerCertificate::Pin::Differs)
-        *reason = TlsTexts::changed(certificate);
+        *reason = TlsTexts::changed(certificate, port);
     else if (!certificate.trusted())
-        *reason = TlsTexts::unknown(certificate);
+        *reason = TlsTexts::unknown(certificate, port);
     else
         return true;
     return false;

@@ -29,9 +29,14 @@ Handshake handshake(QSslSocket *socket, const PortTarget &target, QDeadlineTimer
 // Why the server ended the TLS connection, judged from the socket's error: it refused this computer's
 // certificate, spoke no TLS, or another handshake failure.
 QString failure(const QSslSocket *socket);
+// Whether the server at the target's address speaks TLS: asked when a plain connection was closed without a
+// word, which is what a TLS port does with what is no TLS. Bounded by the deadline.
+bool spoken(const PortTarget &target, QDeadlineTimer deadline, const bool *cancelled);
+// Why a server closed the connection right after the handshake without a word or an alert.
+QString closedAtOnce();
 // The server's certificate on the socket against the pin for its address. False with the reason when it is not
-// trusted (or the pin store cannot be read: then nothing is).
-bool trusted(const QSslSocket *socket, const PortTarget &target, QString *reason);
+// trusted (or the pin store cannot be read: then nothing is); port is the n of "COM n", for the advice.
+bool trusted(const QSslSocket *socket, const PortTarget &target, int port, QString *reason);
 // The certificate on the socket, judged against the store's pin (empty reason) or the store's trouble.
 ServerCertificate judge(const QSslSocket *socket, const PortTarget &target, QString *storeTrouble);
 

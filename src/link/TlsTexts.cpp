@@ -9,30 +9,31 @@ QString day(const QDateTime &time)
 
 } // namespace
 
-QString TlsTexts::whereToTrust(const QString &fingerprint)
+QString TlsTexts::whereToTrust(const QString &fingerprint, int port)
 {
     return QStringLiteral("if the device server's own certificate has that fingerprint (openssl x509 -noout "
                           "-fingerprint -sha256 -in its certificate), trust it in Modem > Ports, or with "
-                          "sonarelle-ctl trust --port N --fingerprint %1")
+                          "sonarelle-ctl trust --port %1 --fingerprint %2")
+        .arg(port)
         .arg(fingerprint);
 }
 
-QString TlsTexts::unknown(const ServerCertificate &certificate)
+QString TlsTexts::unknown(const ServerCertificate &certificate, int port)
 {
     return QStringLiteral("the device server's certificate is not trusted: nothing is pinned for %1, and the "
                           "system's certificate authorities do not vouch for it. It presented the SHA-256 "
                           "fingerprint %2; %3")
-        .arg(certificate.address, certificate.fingerprint, whereToTrust(certificate.fingerprint));
+        .arg(certificate.address, certificate.fingerprint, whereToTrust(certificate.fingerprint, port));
 }
 
-QString TlsTexts::changed(const ServerCertificate &certificate)
+QString TlsTexts::changed(const ServerCertificate &certificate, int port)
 {
     return QStringLiteral("WARNING: the device server at %1 presented a certificate with the SHA-256 fingerprint %2, "
                           "but %3 is pinned for it. Someone may be in the middle of the line, reading and changing "
                           "it; or the server has a new certificate. Do not connect until its administrator has "
                           "confirmed the new fingerprint; then %4")
         .arg(certificate.address, certificate.fingerprint, certificate.pinnedFingerprint,
-             whereToTrust(certificate.fingerprint));
+             whereToTrust(certificate.fingerprint, port));
 }
 
 QString TlsTexts::outOfDate(const ServerCertificate &certificate)
@@ -57,6 +58,13 @@ QString TlsTexts::clientRefused(const QString &commonName, const QString &finger
                           "fingerprint %2): put the certificate shown in Modem > Ports in the server's "
                           "<authdir>/%1/allowed_certs and run openssl rehash in that folder")
         .arg(commonName, fingerprint);
+}
+
+QString TlsTexts::closedAtOnce(const QString &commonName, const QString &fingerprint)
+{
+    return QStringLiteral("the device server closed the connection as soon as TLS was up; unless another client has "
+                          "its port, %1")
+        .arg(fingerprint.isEmpty() ? NoClientCertificate : clientRefused(commonName, fingerprint));
 }
 
 QString TlsTexts::handshakeFailed(const QString &why)

@@ -10,12 +10,12 @@
 // full stop. They say what happened and what to do; none of them holds anything secret.
 namespace TlsTexts {
 
-// Where the operator trusts a server's certificate.
-QString whereToTrust(const QString &fingerprint);
+// Where the operator trusts a server's certificate for COM port.
+QString whereToTrust(const QString &fingerprint, int port);
 // The certificate is neither pinned nor valid for the host under the system's certificate authorities.
-QString unknown(const ServerCertificate &certificate);
+QString unknown(const ServerCertificate &certificate, int port);
 // Another certificate is pinned for the address.
-QString changed(const ServerCertificate &certificate);
+QString changed(const ServerCertificate &certificate, int port);
 // The certificate is out of its dates (expired, or not valid yet).
 QString outOfDate(const ServerCertificate &certificate);
 // The server took the connection but no TLS handshake came within the bound: a plain port, or a stalled server.
@@ -32,6 +32,10 @@ QString clientRefused(const QString &commonName, const QString &fingerprint);
 inline const QString NoClientCertificate =
     QStringLiteral("the device server asks for this computer's certificate, and there is none: make one in Modem > "
                    "Ports, then put it in the server's allowed_certs");
+// The server closed the connection as soon as TLS was up, without a word: what a server that checks clients
+// (ser2net's ssl(clientauth)) does with a certificate it does not hold, or with none. commonName and fingerprint:
+// this computer's certificate, empty when there is none.
+QString closedAtOnce(const QString &commonName, const QString &fingerprint);
 QString handshakeFailed(const QString &why);
 // The pin store cannot be read: nothing is trusted from it.
 QString storeUnreadable(const QString &why);
