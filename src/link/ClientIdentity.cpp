@@ -181,11 +181,11 @@ bool ClientIdentity::make(const QString &commonName, QString *error)
     // The new key waits beside the old one until its certificate is in place, so that a failure to write leaves
     // the old pair whole.
     QSaveFile certificateFile(certificatePath());
-    const QByteArray certificatePem = contents(certificateBio.get());
+    const QByteArray certificateText = contents(certificateBio.get());
     const bool keyWritten = writePrivate(keyPath() + QStringLiteral(".next"), keyPem);
     OPENSSL_cleanse(keyPem.data(), size_t(keyPem.size()));
     const bool written = keyWritten && certificateFile.open(QIODevice::WriteOnly)
-                         && certificateFile.write(certificatePem) == certificatePem.size() && certificateFile.commit()
+                         && certificateFile.write(certificateText) == certificateText.size() && certificateFile.commit()
                          && ::rename(QFile::encodeName(keyPath() + QStringLiteral(".next")).constData(),
                                      QFile::encodeName(keyPath()).constData())
                                 == 0;

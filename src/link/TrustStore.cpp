@@ -10,10 +10,13 @@
 
 namespace {
 
-// One line of the file: the address and the fingerprint, or nothing for a blank line or a comment.
+// One line of the file: the address and the fingerprint, or nothing for a blank line or a comment. (cppcheck does
+// not see the members read through the optional.)
 struct Line
 {
+    // cppcheck-suppress unusedStructMember
     QString address;
+    // cppcheck-suppress unusedStructMember
     QString fingerprint;
 };
 
