@@ -18,6 +18,8 @@ QString utc(const QDateTime &time)
 
 QString pinState(const ServerCertificate &c)
 {
+    if (!c.storeTrouble.isEmpty())
+        return QStringLiteral("unknown: ") + c.storeTrouble;
     switch (c.pin) {
     case ServerCertificate::Pin::None: return QStringLiteral("no");
     case ServerCertificate::Pin::Matches: return QStringLiteral("yes, this certificate");

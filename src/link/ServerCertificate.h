@@ -31,6 +31,9 @@ struct ServerCertificate
     bool validForHost = false;
     Pin pin = Pin::None;
     QString pinnedFingerprint; // set when pin is Differs or Matches
+    // Set (by TlsProbe) when the pin store cannot be read: the pin is then unknown, nothing is trusted, and
+    // nothing can be pinned until the file is mended. LinkTexts' form.
+    QString storeTrouble;
 
     // Within its dates at the given time.
     bool current(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;

@@ -22,9 +22,9 @@ std::optional<ServerCertificate> TlsProbe::fetch(const PortTarget &target, QStri
     case TlsLine::Handshake::Failed:
     case TlsLine::Handshake::Cancelled: return std::nullopt;
     }
-    // A damaged pin store leaves the pin unknown here; pinning then says why it cannot.
     QString storeTrouble;
     ServerCertificate certificate = TlsLine::judge(&socket, target, &storeTrouble);
+    certificate.storeTrouble = storeTrouble;
     socket.abort();
     if (certificate.fingerprint.isEmpty()) {
         *error = TlsTexts::handshakeFailed(QStringLiteral("the server presented no certificate"));

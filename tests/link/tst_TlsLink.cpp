@@ -449,6 +449,7 @@ private slots:
         QVERIFY2(r.err.contains(trustFile()) && r.err.contains(QStringLiteral("line 2")), qPrintable(r.err));
         const Result t = run(QStringLiteral("trust"), {QStringLiteral("--fingerprint"), server.fingerprint()});
         QCOMPARE(t.status, 1);
+        QVERIFY2(t.out.contains(QStringLiteral("pinned: unknown: the trust file")), qPrintable(t.out));
         QCOMPARE(contents(trustFile()), damaged);
         QCOMPARE(line.far.received, QByteArray());
     }
