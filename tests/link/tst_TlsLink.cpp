@@ -21,7 +21,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 
 #include <sys/stat.h>
@@ -90,6 +92,26 @@ KeyPair makePair(const QString &folder, const QString &name, const QString &comm
     return pair;
 }
 
+// A certificate authority of the test's own, and a certificate it signed for 127.0.0.1.
+bool makeSigned(const QString &folder, const KeyPair &ca, const KeyPair &host)
+{
+    QFile extensions(QDir(folder).filePath(QStringLiteral("host.ext")));
+    if (!extensions.open(QIODevice::WriteOnly))
+        return false;
+    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
+    extensions.close();
+    return openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", ca.key,
+                    "-out", ca.cert, "-days", "30", "-subj", "/CN=Test Authority", "-addext",
+                    "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"},
+                   folder)
+           && openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", host.key,
+                       "-out", "host.csr", "-subj", "/CN=127.0.0.1"},
+                      folder)
+           && openssl({"x509", "-req", "-in", "host.csr", "-CA", ca.cert, "-CAkey", ca.key, "-CAcreateserial", "-out",
+                       host.cert, "-days", "30", "-extfile", extensions.fileName()},
+                      folder);
+}
+
 QString trustFile()
 {
     return TrustStore::defaultPath();
@@ -124,7 +146,7 @@ class tst_TlsLink : public QObject
     Q_OBJECT
 
     QTemporaryDir keys;
-    KeyPair server, other, expired;
+    KeyPair server, other, expired, authority, vouched;
     ClientIdentity identity;
 
     // The emulated processor on COM 1 and ser2net in front of it, COM 2 pointing at ser2net's TLS accepter.
@@ -157,6 +179,9 @@ private slots:
         QVERIFY(!server.cert.isEmpty() && !other.cert.isEmpty());
         QVERIFY(makeExpired(keys.path(), expired));
         QVERIFY(!expired.certificate().isNull());
+        authority = {keys.filePath(QStringLiteral("ca.key")), keys.filePath(QStringLiteral("ca.crt"))};
+        vouched = {keys.filePath(QStringLiteral("host.key")), keys.filePath(QStringLiteral("host.crt"))};
+        QVERIFY(makeSigned(keys.path(), authority, vouched));
     }
 
     void cleanup()
@@ -541,6 +566,33 @@ private slots:
     }
 
     // A TLS server that goes away once the line is up is a lost line, told once.
+    // A certificate that the system's authorities vouch for, for this host, is trusted without a pin; a pin for
+    // another certificate still refuses it. The test's authority stands in for the system's, in Qt's default
+    // configuration, which the line starts from.
+    void vouchedForByAnAuthority()
+    {
+        const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration withTest = system;
+        withTest.setCaCertificates(system.caCertificates() << authority.certificate());
+        QSslConfiguration::setDefaultConfiguration(withTest);
+        const auto restore = qScopeGuard([&system] { QSslConfiguration::setDefaultConfiguration(system); });
+
+        Line line(Mode::Raw, tlsWith(vouched));
+        QVERIFY(line.started);
+        Result r = run(QStringLiteral("trust"));
+        QVERIFY2(r.out.contains(QStringLiteral("certificate authorities: yes")), qPrintable(r.out + r.err));
+        r = run(QStringLiteral("status"));
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+
+        QString error;
+        const ServerCertificate c = judged(line.server, vouched, other.fingerprint());
+        QVERIFY(TrustStore().pin(c.address, other.fingerprint(), &error));
+        r = run(QStringLiteral("status"));
+        QCOMPARE(r.err, portError(line.server.address(), TlsTexts::changed(c, NetworkPort)));
+        QCOMPARE(r.status, 3);
+    }
+
     void serverGone()
     {
         Line line(Mode::Rfc2217, tlsWith(server));
