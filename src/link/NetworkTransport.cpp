@@ -40,6 +40,7 @@ bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
         return false;
     }
     established_ = true;
+    absorb(); // what a TLS server sent while its certificate was judged
     // Each command goes out at once, and a peer that vanished without a word is noticed within a bounded time.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
@@ -149,9 +150,6 @@ void NetworkTransport::close()
 {
     drain();
     socket_->disconnectFromHost();
-    // TLS ends with a word of its own (close_notify), which must leave before the connection goes.
-    if (target_.tls && socket_->state() != QAbstractSocket::UnconnectedState)
-        socket_->waitForDisconnected(int(Pacing::NetworkRefusalWait.count()));
     socket_->abort();
 }
 

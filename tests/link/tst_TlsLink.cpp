@@ -390,13 +390,19 @@ private slots:
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, "COM 2 (direct cable): Peak Processing 7, Program Density 2, High EQ +6 dB, Low EQ -6 dB, "
                         "proof mode off\n");
-        r = run(QStringLiteral("set"), {QStringLiteral("--peak"), QStringLiteral("3")});
-        QCOMPARE(r.status, 0);
-        QCOMPARE(line.far.processor.pp, 2);
         r = run(QStringLiteral("proof"), {QStringLiteral("on")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         QCOMPARE(line.far.processor.proof, 1);
+        r = run(QStringLiteral("proof"), {QStringLiteral("off")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(line.far.processor.proof, 0);
+        // Last: ser2net may drop what a client wrote just before it closed (the write's closing "777x"), whether
+        // in TLS or not, and a run right after would find it in the middle of its own exchange.
+        r = run(QStringLiteral("set"), {QStringLiteral("--peak"), QStringLiteral("3")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(line.far.processor.pp, 2);
     }
 
     // A certificate that is not to be trusted refuses the line before a byte of it crosses, with the address,
