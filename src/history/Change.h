@@ -45,6 +45,11 @@ struct Change
 
     // "window", or "window, preset Night" for a recall.
     QString sourceText() const;
+    // The time as the line keeps it: "2026-12-13T22:00:00.120+01:00".
+    QString timeText() const;
+    // What was asked, from the values before: "Peak Processing 4 → 3, Low EQ 0 dB → -3 dB", "proof mode off → on",
+    // or "no setting changed".
+    QString whatText() const;
     // "adjustment", "settings", "recall", "proof"
     static QString kindText(Kind kind);
     // "answered", "no answer", "line gone"

@@ -29,5 +29,8 @@ struct Difference
 QList<Difference> between(const Protocol::Reply &reported, const Preset &preset);
 // Only those that change.
 QList<Difference> changed(const Protocol::Reply &reported, const Preset &preset);
+// The same between two sets of values (a change's before and after).
+QList<Difference> between(const Protocol::Reply &from, const Protocol::Reply &to);
+QList<Difference> changed(const Protocol::Reply &from, const Protocol::Reply &to);
 
 } // namespace Differences

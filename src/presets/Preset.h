@@ -2,6 +2,7 @@
 
 #include "processor/Protocol.h"
 
+#include <QJsonObject>
 #include <QString>
 
 // A known set of the processor's four settings under a name, in the processor's own units (Peak Processing and
@@ -21,6 +22,9 @@ struct Preset
     Protocol::Reply over(const Protocol::Reply &reported) const;
     // Every setting within its scale (a file edited by hand may hold anything).
     bool valid() const;
+    // {"name":"Night","peak_processing":3,"program_density":2,"high_eq_db":0,"low_eq_db":-3}, the settings as the
+    // window shows them; only for a valid() preset.
+    QJsonObject toJson() const;
 
     friend bool operator==(const Preset &, const Preset &) = default;
 };

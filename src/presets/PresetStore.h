@@ -35,11 +35,12 @@ public:
 
     enum class Status {
         Done,
-        BadName,    // the name breaks the rules (PresetName::problem)
-        Duplicate,  // the name is taken (save without replace, rename onto another)
-        NotFound,   // no preset of that name
-        Damaged,    // the file cannot be read; nothing was written
-        Unwritable, // the lock could not be had, or the file not written
+        BadName,     // the name breaks the rules (PresetName::problem)
+        Duplicate,   // the name is taken (save without replace, rename onto another)
+        NotFound,    // no preset of that name
+        Damaged,     // the file cannot be read; nothing was written
+        Unwritable,  // the lock could not be had, or the file not written
+        BadSettings, // a setting outside its scale (the processor reported a digit no setting has)
     };
     // A change's outcome; `message` tells the operator what happened, in one sentence naming the file where it
     // matters (empty for Done).

@@ -27,6 +27,10 @@ std::optional<int> levelShown(qint16 v);
 std::optional<int> decibelsShown(qint16 v);
 std::optional<bool> proofShown(qint16 v);
 std::optional<int> shown(Setting s, qint16 v);
+// The other way: the value in the processor's units of a figure shown; nothing for a figure the scale lacks.
+std::optional<qint16> fromShown(Setting s, int figure);
+// The setting's key in JSON: "peak_processing", "program_density", "high_eq_db", "low_eq_db".
+QLatin1StringView key(Setting s);
 
 // "4", "+3 dB", "-6 dB", "0 dB", or "no value".
 QString valueText(Setting s, qint16 v);

@@ -166,6 +166,17 @@ private:
     void Store_Reply(QByteArrayView reply);
     void Proof_State(bool on);
     void Data_Out();
+    void Proof_Switch();
+
+    // The change record: what a change starts from, and its line once its exchange has ended. Nothing is recorded
+    // when the exchange sent nothing (the line had gone before it).
+    struct Change_Start
+    {
+        Values before;
+        quint64 sent;
+    };
+    Change_Start Start_Change() const;
+    void Record_Change(const Change_Start &start, Change::Kind kind, const Values &asked, const QString &preset);
 
     SettingsProvider settings_;
     State state_ = State::Offline;
@@ -182,6 +193,11 @@ private:
     qint16 HQ_Level = 0;
     qint16 LQ_Level = 0;
     qint16 Proof_Flag = 0;
+
+    const ChangeLog *Change_Log = nullptr;
+    QString Change_Source;
+    // Commands put on the line so far, by any exchange.
+    quint64 Sent_Count = 0;
 
     QByteArray Rx_Buffer;
     QByteArray Tx_Settings;
