@@ -14,7 +14,7 @@
 class ChangeLog
 {
 public:
-    inline static constexpr qint64 RotateAt = 1024 * 1024;
+    inline static constexpr qint64 RotateAt = qint64(1024) * 1024;
 
     explicit ChangeLog(QString path = defaultPath());
     static QString defaultPath();

@@ -81,7 +81,8 @@ std::optional<QList<Preset>> PresetStore::decode(const QByteArray &text, QString
         return std::nullopt;
     }
     QList<Preset> presets;
-    for (const QJsonValue &item : list.toArray()) {
+    const QJsonArray items = list.toArray();
+    for (const QJsonValue item : items) {
         const qsizetype number = presets.size() + 1;
         const QJsonObject o = item.toObject();
         const QString name = o.value(QStringLiteral("name")).toString();
@@ -149,7 +150,7 @@ Outcome change(const PresetStore &store, PresetStore::IfDamaged damaged,
     PresetStore::Listing now = store.read();
     if (!now.problem.isEmpty() && damaged == PresetStore::IfDamaged::Refuse)
         return failed(Status::Damaged, now.problem + QStringLiteral(" It is left as it is."));
-    const Outcome edited = edit(now.presets);
+    Outcome edited = edit(now.presets);
     if (!edited.ok())
         return edited;
     if (!now.problem.isEmpty()) {
