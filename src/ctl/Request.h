@@ -4,7 +4,6 @@
 #include "session/Session.h"
 
 #include <QDateTime>
-
 #include <QString>
 #include <QStringList>
 
