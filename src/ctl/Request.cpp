@@ -95,7 +95,8 @@ std::optional<QDateTime> since(const QString &text, const QDateTime &now)
         const qint64 unit = m.captured(2) == u"m" ? 60 : m.captured(2) == u"h" ? 3600 : 86400;
         return now.addSecs(-n * unit);
     }
-    if (const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate); day.isValid())
+    // A date alone; QDate would also take the date out of a date and time.
+    if (const QDate day = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")); day.isValid())
         return day.startOfDay();
     const QDateTime t = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     return t.isValid() ? std::optional(t) : std::nullopt;

@@ -14,9 +14,7 @@ QString problem(const QString &name)
         return QStringLiteral("A preset needs a name.");
     if (n.size() > MaxLength)
         return QStringLiteral("A preset's name is at most %1 characters; \"%2\" has %3.")
-            .arg(MaxLength)
-            .arg(n)
-            .arg(n.size());
+            .arg(QString::number(MaxLength), n, QString::number(n.size()));
     for (QChar c : n)
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("A preset's name cannot hold control characters.");
