@@ -83,12 +83,11 @@ private slots:
         QVERIFY(h && h->isVisible());
         QCOMPARE(h->windowTitle(), QStringLiteral("Change History"));
         const QTreeWidget *list = h->lstChanges;
-        QCOMPARE(column(list, frmHistory::Source),
-                 (QStringList{"window", "window", "window, preset Night", "window"}));
-        QCOMPARE(column(list, frmHistory::What),
-                 (QStringList{"proof mode off → on", "Low EQ -6 dB → -3 dB",
-                              "Peak Processing 5 → 7, High EQ 0 dB → +3 dB, Low EQ 0 dB → -6 dB",
-                              "Peak Processing 4 → 5"}));
+        QCOMPARE(column(list, frmHistory::Source), (QStringList{"window", "window", "window, preset Night", "window"}));
+        QCOMPARE(
+            column(list, frmHistory::What),
+            (QStringList{"proof mode off → on", "Low EQ -6 dB → -3 dB",
+                         "Peak Processing 5 → 7, High EQ 0 dB → +3 dB, Low EQ 0 dB → -6 dB", "Peak Processing 4 → 5"}));
         QCOMPARE(column(list, frmHistory::Confirmed), (QStringList{"yes", "no (no answer)", "yes", "yes"}));
         QCOMPARE(column(list, frmHistory::User), QStringList(4, Change::currentUser()));
         for (const QString &port : column(list, frmHistory::Port))
@@ -141,11 +140,11 @@ private slots:
         QCOMPARE(h->lstChanges->topLevelItemCount(), 1);
         QCOMPARE(h->lstChanges->topLevelItem(0)->text(frmHistory::Source), QStringLiteral("command line"));
         QCOMPARE(h->lstChanges->topLevelItem(0)->text(frmHistory::Port), QStringLiteral("COM 2"));
-        QCOMPARE(h->lstChanges->topLevelItem(0)->text(frmHistory::What),
-                 QStringLiteral("Program Density 6 → 7"));
+        QCOMPARE(h->lstChanges->topLevelItem(0)->text(frmHistory::What), QStringLiteral("Program Density 6 → 7"));
         QVERIFY(!h->lblProblem->isHidden());
-        QCOMPARE(h->lblProblem->text(), QStringLiteral("1 line(s) of %1 are no change record and are left out.")
-                                            .arg(ChangeLog::defaultPath()));
+        QCOMPARE(
+            h->lblProblem->text(),
+            QStringLiteral("1 line(s) of %1 are no change record and are left out.").arg(ChangeLog::defaultPath()));
     }
 
     // A change that cannot be recorded is told once, after the exchange, which goes on as before.
@@ -155,7 +154,7 @@ private slots:
         Connected f(3, 5, 2, 2);
         probe(f.window).cmdPP_Up()->click();
         probe(f.window).cmdPP_Up()->click();
-        QCOMPARE(f.line.received.count("777x"), 2);
+        QTRY_COMPARE(f.line.received.count("777x"), 2);
         QTRY_COMPARE(desktop().warnings.size(), 1);
         QCOMPARE(desktop().warnings[0].title, QStringLiteral("Change History"));
         QVERIFY2(desktop().warnings[0].text.contains(ChangeLog::defaultPath()), qPrintable(desktop().warnings[0].text));

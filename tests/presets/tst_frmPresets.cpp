@@ -138,8 +138,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QList<bool>>("answers");
-        QTest::addColumn<QString>("told");  // the warning, or the question
-        QTest::addColumn<int>("prompts");   // the last one cancelled unless the save was done
+        QTest::addColumn<QString>("told"); // the warning, or the question
+        QTest::addColumn<int>("prompts");  // the last one cancelled unless the save was done
         QTest::addColumn<QList<Preset>>("stored");
 
         const QList<Preset> untouched{Night};
@@ -374,8 +374,7 @@ private slots:
         m.cmdRename->click();
         QCOMPARE(desktop().prompts.size(), 3);
         QCOMPARE(desktop().prompts[0].text, QStringLiteral("New name for the preset \"Day\":"));
-        QCOMPARE(warningTexts(),
-                 (QStringList{"A preset needs a name.", "There is already a preset named \"Night\"."}));
+        QCOMPARE(warningTexts(), (QStringList{"A preset needs a name.", "There is already a preset named \"Night\"."}));
         QCOMPARE(storedNames(), (QStringList{"Night", "Noon", "Dusk"}));
         QCOMPARE(listed(), storedNames());
         QCOMPARE(m.chosen(), QStringLiteral("Noon"));
@@ -465,9 +464,10 @@ private slots:
         probe(w).mnuPresetSave()->trigger();
         QCOMPARE(desktop().questions.size(), 1);
         QCOMPARE(desktop().questions[0].text,
-                 told + QStringLiteral(" Replace it with a new file that holds only this preset? The damaged file "
-                                       "will be kept as %1.damaged.")
-                            .arg(PresetStore::defaultPath()));
+                 told
+                     + QStringLiteral(" Replace it with a new file that holds only this preset? The damaged file "
+                                      "will be kept as %1.damaged.")
+                           .arg(PresetStore::defaultPath()));
         QCOMPARE(fileText(), damaged);
         QVERIFY(!QFile::exists(PresetStore::defaultPath() + ".damaged"));
 
