@@ -35,7 +35,11 @@ void frmMain::Presets_Fill(bool report)
     if (report || listing.problem.isEmpty())
         Presets_Problem(listing.problem);
 
-    qDeleteAll(mnuPreset);
+    // An item may be the one whose recall is running now: it goes once that has returned.
+    for (QAction *item : std::as_const(mnuPreset)) {
+        mnuPresets->removeAction(item);
+        item->deleteLater();
+    }
     mnuPreset.clear();
     // The items stand between the two separators after Save Current As.
     QAction *before = mnuPresets->actions().at(mnuPresets->actions().indexOf(mnuPresetSave) + 2);

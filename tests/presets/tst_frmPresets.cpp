@@ -227,6 +227,20 @@ private slots:
         }
     }
 
+    // Deleted meanwhile (by the command line): told, and the menu follows the file; nothing is asked or sent.
+    void recallOfAPresetGoneMeanwhile()
+    {
+        storePresets({Night, Day});
+        Connected f(3, 5, 2, 2);
+        storePresets({Day});
+        probe(f.window).mnuPreset().at(0)->trigger();
+        QCOMPARE(warningTexts(), QStringList{"There is no preset named \"Night\" any more."});
+        QVERIFY(desktop().questions.isEmpty());
+        QCOMPARE(captions(f.window), QStringList{"&1 Day"});
+        QTest::qWait(20);
+        QCOMPARE(f.line.received, QByteArrayLiteral("90x"));
+    }
+
     // Without the processor's echo the recall says so once, and the lamps and the values go back to what the
     // processor last reported.
     void recallNotConfirmed_data()
