@@ -56,13 +56,8 @@ bool ChangeLog::append(const Change &change, QString *error) const
     if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
         return fail(QStringLiteral("its folder cannot be made"));
     const QByteArray file = QFile::encodeName(path_);
-    if (sizeOf(file) >= RotateAt) {
-        // Under the lock the size is looked at again: another writer may have rotated meanwhile.
-        QLockFile lock(path_ + QStringLiteral(".lock"));
-        if (lock.tryLock(LockWaitMs) && sizeOf(file) >= RotateAt
-            && ::rename(file.constData(), QFile::encodeName(oldPath()).constData()) != 0)
-            return fail(systemError(errno));
-    }
+    if (sizeOf(file) >= RotateAt && !rotate())
+        return fail(systemError(errno));
 
     const int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -80,15 +75,25 @@ bool ChangeLog::append(const Change &change, QString *error) const
     return true;
 }
 
+bool ChangeLog::rotate() const
+{
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWaitMs))
+        return true;
+    // Under the lock the size is looked at again: another writer may have rotated meanwhile.
+    const QByteArray file = QFile::encodeName(path_);
+    return sizeOf(file) < RotateAt || ::rename(file.constData(), QFile::encodeName(oldPath()).constData()) == 0;
+}
+
 ChangeLog::Reading ChangeLog::read(const QDateTime &since) const
 {
     Reading r;
-    for (const QString &path : {oldPath(), path_}) {
-        QFile file(path);
+    for (const QString &name : {oldPath(), path_}) {
+        QFile file(name);
         if (!file.exists())
             continue;
         if (!file.open(QIODevice::ReadOnly)) {
-            r.problem = QStringLiteral("The change record %1 cannot be read: %2.").arg(path, file.errorString());
+            r.problem = QStringLiteral("The change record %1 cannot be read: %2.").arg(name, file.errorString());
             continue;
         }
         for (const QByteArray &line : file.readAll().split('\n')) {

@@ -36,5 +36,9 @@ public:
     Reading read(const QDateTime &since = {}) const;
 
 private:
+    // Renames the full file to oldPath(), unless another writer did meanwhile; false (errno set) when it cannot.
+    // A writer that cannot have the lock in time appends to the full file instead.
+    bool rotate() const;
+
     QString path_;
 };
