@@ -8,6 +8,10 @@ class QuietDesktop final : public Desktop
 {
 public:
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    std::optional<QString> askText(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     void warn(QWidget *, const QString &, const QString &text) override
     {
         ++warnings;

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "presets/SettingTexts.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -7,42 +9,9 @@ namespace Ctl {
 
 namespace {
 
-// A setting as the window shows it, when it can: levels 1 to 8, EQ -6 to +6 dB.
-std::optional<int> levelShown(qint16 v)
-{
-    return v >= 0 && v <= 7 ? std::optional<int>(v + 1) : std::nullopt;
-}
-
-std::optional<int> decibelsShown(qint16 v)
-{
-    return v >= 0 && v <= 4 ? std::optional<int>(v * 3 - 6) : std::nullopt;
-}
-
-std::optional<bool> proofShown(qint16 v)
-{
-    return v == 0 || v == 1 ? std::optional<bool>(v == 1) : std::nullopt;
-}
-
-QString signedDb(int db)
-{
-    return db > 0 ? QStringLiteral("+%1 dB").arg(db) : QStringLiteral("%1 dB").arg(db);
-}
-
-QString describe(const std::optional<int> &v, bool db)
-{
-    return !v ? QStringLiteral("no value") : db ? signedDb(*v) : QString::number(*v);
-}
-
-QString settingsText(const Session::Values &v)
-{
-    const std::optional<bool> proof = proofShown(v.Proof);
-    return QStringLiteral("Peak Processing %1, Program Density %2, High EQ %3, Low EQ %4, proof mode %5")
-        .arg(describe(levelShown(v.PP), false), describe(levelShown(v.PD), false), describe(decibelsShown(v.HQ), true),
-             describe(decibelsShown(v.LQ), true),
-             !proof   ? QStringLiteral("unknown")
-             : *proof ? QStringLiteral("on")
-                      : QStringLiteral("off"));
-}
+using SettingTexts::decibelsShown;
+using SettingTexts::levelShown;
+using SettingTexts::proofShown;
 
 QString where(const Reading &r)
 {
@@ -67,7 +36,7 @@ QString perf(const char *label, const std::optional<int> &v, int min, int max)
 
 QString text(const Reading &r)
 {
-    return where(r) + QStringLiteral(": ") + settingsText(r.values);
+    return where(r) + QStringLiteral(": ") + SettingTexts::settingsAndProofText(r.values);
 }
 
 QByteArray json(const Reading &r, const QString &error)
@@ -87,6 +56,8 @@ QByteArray json(const Reading &r, const QString &error)
         {QStringLiteral("reply"), r.answered ? QJsonValue(QString::fromLatin1(r.reply)) : QJsonValue()},
         {QStringLiteral("seconds"), r.seconds},
     };
+    if (!r.preset.isEmpty())
+        o.insert(QStringLiteral("preset"), r.preset);
     if (!error.isEmpty())
         o.insert(QStringLiteral("error"), error);
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
@@ -136,23 +107,13 @@ Check check(const Reading &r, const std::optional<Settings> &expect, const QStri
                                  .join(u' ');
     QStringList differs;
     if (expect) {
-        struct Field
-        {
-            const char *name;
-            std::optional<qint16> Settings::*wanted;
-            qint16 Session::Values::*got;
-            bool db;
-        };
-        for (const Field &f : {Field{"Peak Processing", &Settings::PP, &Session::Values::PP, false},
-                               Field{"Program Density", &Settings::PD, &Session::Values::PD, false},
-                               Field{"High EQ", &Settings::HQ, &Session::Values::HQ, true},
-                               Field{"Low EQ", &Settings::LQ, &Session::Values::LQ, true}}) {
-            const std::optional<qint16> &wanted = (*expect).*f.wanted;
-            const qint16 got = v.*f.got;
-            if (!wanted || *wanted == got)
-                continue;
-            const auto shown = [&](qint16 x) { return describe(f.db ? decibelsShown(x) : levelShown(x), f.db); };
-            differs << QStringLiteral("%1 %2, expected %3").arg(QLatin1String(f.name), shown(got), shown(*wanted));
+        for (SettingTexts::Setting s : SettingTexts::All) {
+            const std::optional<qint16> wanted = expect->of(s);
+            const qint16 got = SettingTexts::valueOf(v, s);
+            if (wanted && *wanted != got)
+                differs << QStringLiteral("%1 %2, expected %3")
+                               .arg(SettingTexts::name(s), SettingTexts::valueText(s, got),
+                                    SettingTexts::valueText(s, *wanted));
         }
     }
     const QString body = text(r);

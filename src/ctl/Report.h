@@ -18,6 +18,7 @@ struct Reading
     Session::Values values;
     QByteArray reply;   // the processor's text as received
     double seconds = 0; // from the start of the connect to the values (or to the failure)
+    QString preset;     // the preset saved or recalled
 };
 
 // "COM 1 (direct cable): Peak Processing 4, Program Density 6, High EQ 0 dB, Low EQ -3 dB, proof mode off"

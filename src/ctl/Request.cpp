@@ -2,6 +2,7 @@
 
 #include "app/Version.h"
 #include "link/Fingerprint.h"
+#include "presets/PresetName.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -19,16 +20,22 @@ const QString Description = QStringLiteral(
     "  set                    write the settings named by --peak, --density, --high, --low; the others stay\n"
     "  proof on|off           switch proof mode\n"
     "  check                  a check for Nagios, Icinga and other monitoring: OK, WARNING (proof mode on),\n"
-    "                         CRITICAL (unreachable, or not as --expect says) or UNKNOWN\n"
+    "                         CRITICAL (unreachable, or not as --expect or --expect-preset says) or UNKNOWN\n"
+    "  preset list            the presets, in the order saved\n"
+    "  preset show NAME       one preset's settings\n"
+    "  preset save NAME       read the processor and keep its settings as a preset\n"
+    "  preset recall NAME     write a preset's four settings to the processor at once\n"
+    "  preset delete NAME     forget a preset\n"
+    "  history                the changes made to the processor, newest first (--since)\n"
     "  trust                  show the certificate the TLS device server of the port presents; with\n"
     "                         --fingerprint, pin it when it has that fingerprint\n"
     "\n"
-    "Exit status of status, set and proof: 0 done; 1 the processor did not answer or did not confirm;\n"
-    "2 bad arguments or settings file (nothing opened, nothing sent); 3 the line could not be had (port\n"
-    "error, in use, busy, no dial tone, no carrier, lost); 130 and 143 after SIGINT and SIGTERM.\n"
-    "check exits 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN. trust exits 0 shown or pinned; 1 not pinned (another\n"
-    "fingerprint, or a certificate out of its dates); 2 bad arguments, or the port is no TLS address; 3 the\n"
-    "server could not be reached or no TLS came about.");
+    "Exit status of status, set, proof, preset and history: 0 done; 1 the processor did not answer or did not\n"
+    "confirm; 2 bad arguments, settings file or presets file, or no such preset (nothing opened, nothing sent);\n"
+    "3 the line could not be had (port error, in use, busy, no dial tone, no carrier, lost); 130 and 143 after\n"
+    "SIGINT and SIGTERM. check exits 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN. trust exits 0 shown or pinned;\n"
+    "1 not pinned (another fingerprint, or a certificate out of its dates); 2 bad arguments, or the port is no\n"
+    "TLS address; 3 the server could not be reached or no TLS came about.");
 
 // "peak=4,density=6,high=0,low=-3": the settings to expect.
 std::optional<Settings> expected(const QString &text, QString *error)
@@ -72,6 +79,32 @@ Session::Values Settings::over(const Session::Values &reported) const
     v.HQ = HQ.value_or(v.HQ);
     v.LQ = LQ.value_or(v.LQ);
     return v;
+}
+
+std::optional<qint16> Settings::of(SettingTexts::Setting s) const
+{
+    switch (s) {
+    case SettingTexts::Setting::Peak: return PP;
+    case SettingTexts::Setting::Density: return PD;
+    case SettingTexts::Setting::High: return HQ;
+    case SettingTexts::Setting::Low: return LQ;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> since(const QString &text, const QDateTime &now)
+{
+    static const QRegularExpression ago(QStringLiteral("^(\\d+)([mhd])$"));
+    if (const QRegularExpressionMatch m = ago.match(text.trimmed()); m.hasMatch()) {
+        const qint64 n = m.captured(1).toLongLong();
+        const qint64 unit = m.captured(2) == u"m" ? 60 : m.captured(2) == u"h" ? 3600 : 86400;
+        return now.addSecs(-n * unit);
+    }
+    // A date alone; QDate would also take the date out of a date and time.
+    if (const QDate day = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")); day.isValid())
+        return day.startOfDay();
+    const QDateTime t = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    return t.isValid() ? std::optional(t) : std::nullopt;
 }
 
 std::optional<qint16> level(const QString &text)
@@ -132,11 +165,26 @@ Parsed parse(const QStringList &arguments)
         QStringLiteral("trust: pin the server's certificate if its SHA-256 fingerprint is this one (as openssl x509 "
                        "-fingerprint -sha256 prints it; colons and case as you like)."),
         QStringLiteral("SHA256"));
+    const QCommandLineOption expectPreset(
+        QStringLiteral("expect-preset"),
+        QStringLiteral("check: CRITICAL unless the processor reports this preset's settings."), QStringLiteral("name"));
+    const QCommandLineOption replace(QStringLiteral("replace"),
+                                     QStringLiteral("preset save: replace the preset of that name."));
+    const QCommandLineOption replaceDamaged(
+        QStringLiteral("replace-damaged"),
+        QStringLiteral("preset save: start the presets file again when it cannot be read (it is kept beside "
+                       "as presets.json.damaged)."));
+    const QCommandLineOption sinceOption(
+        QStringLiteral("since"),
+        QStringLiteral("history: only changes from this time on: 2026-12-13, 2026-12-13T22:00, 12h, 2d, 30m."),
+        QStringLiteral("time"));
     parser.addOptions({settingsFile, port, direct, modem, phone, json, prometheus, quiet, peak, density, high, low,
-                       expect, fingerprint});
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("status, set, proof on|off, check or trust."),
-                                 QStringLiteral("command"));
+                       expect, expectPreset, replace, replaceDamaged, sinceOption, fingerprint});
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("status, set, proof on|off, check, preset list|show|save|recall|delete NAME, history or "
+                       "trust."),
+        QStringLiteral("command"));
 
     const auto refuse = [](const QString &why) { return Parsed{std::nullopt, why, false, BadRequest}; };
     // The negative decibels (--high -3) would read as options: they are taken with the option's name.
@@ -164,8 +212,40 @@ Parsed parse(const QStringList &arguments)
     Request r;
     const QStringList words = parser.positionalArguments();
     const QString command = words.value(0);
-    const qsizetype wordsWanted = command == u"proof" ? 2 : 1;
-    if (command == u"status")
+    if (command == u"preset") {
+        const QString action = words.value(1);
+        struct Action
+        {
+            const char *word;
+            Command command;
+        };
+        const Action actions[] = {{"list", Command::PresetList},
+                                  {"show", Command::PresetShow},
+                                  {"save", Command::PresetSave},
+                                  {"recall", Command::PresetRecall},
+                                  {"delete", Command::PresetDelete}};
+        const Action *found = nullptr;
+        for (const Action &a : actions)
+            if (action == QLatin1String(a.word))
+                found = &a;
+        if (!found)
+            return refuse(QStringLiteral("preset takes list, show NAME, save NAME, recall NAME or delete NAME."));
+        r.command = found->command;
+        const qsizetype wanted = r.command == Command::PresetList ? 2 : 3;
+        if (words.size() != wanted)
+            return refuse(wanted == 2
+                              ? QStringLiteral("preset list takes no further words.")
+                              : QStringLiteral("preset %1 takes one name (quote a name with spaces).").arg(action));
+        r.preset = words.value(2).trimmed();
+        if (r.command == Command::PresetSave) {
+            if (const QString why = PresetName::problem(words[2]); !why.isEmpty())
+                return refuse(why);
+        } else if (wanted == 3 && r.preset.isEmpty()) {
+            return refuse(QStringLiteral("preset %1 takes a preset's name.").arg(action));
+        }
+    } else if (command == u"history") {
+        r.command = Command::History;
+    } else if (command == u"status")
         r.command = Command::Status;
     else if (command == u"set")
         r.command = Command::Set;
@@ -176,8 +256,10 @@ Parsed parse(const QStringList &arguments)
     else if (command == u"trust")
         r.command = Command::Trust;
     else
-        return refuse(command.isEmpty() ? QStringLiteral("Name a command: status, set, proof on|off, check or trust.")
+        return refuse(command.isEmpty() ? QStringLiteral(
+                          "Name a command: status, set, proof on|off, check, preset, history or trust.")
                                         : QStringLiteral("There is no command \"%1\".").arg(command));
+    const qsizetype wordsWanted = command == u"preset" ? words.size() : command == u"proof" ? 2 : 1;
     if (words.size() != wordsWanted || (r.command == Command::Proof && words[1] != u"on" && words[1] != u"off"))
         return refuse(r.command == Command::Proof ? QStringLiteral("proof takes on or off.")
                                                   : QStringLiteral("%1 takes no further words.").arg(command));
@@ -206,6 +288,35 @@ Parsed parse(const QStringList &arguments)
         return refuse(QStringLiteral("--peak, --density, --high and --low go with set."));
     if (parser.isSet(expect) && r.command != Command::Check)
         return refuse(QStringLiteral("--expect goes with check."));
+    if (parser.isSet(expectPreset) && r.command != Command::Check)
+        return refuse(QStringLiteral("--expect-preset goes with check."));
+    if (parser.isSet(expectPreset) && parser.isSet(expect))
+        return refuse(QStringLiteral("Choose --expect or --expect-preset, not both."));
+    if (parser.isSet(expectPreset)) {
+        r.preset = parser.value(expectPreset).trimmed();
+        if (r.preset.isEmpty())
+            return refuse(QStringLiteral("--expect-preset takes a preset's name."));
+    }
+    r.replace = parser.isSet(replace);
+    if (r.replace && r.command != Command::PresetSave)
+        return refuse(QStringLiteral("--replace goes with preset save."));
+    r.replaceDamaged = parser.isSet(replaceDamaged);
+    if (r.replaceDamaged && r.command != Command::PresetSave)
+        return refuse(QStringLiteral("--replace-damaged goes with preset save."));
+    const bool offLine = r.command == Command::PresetList || r.command == Command::PresetShow
+                         || r.command == Command::PresetDelete || r.command == Command::History;
+    if (offLine && !r.prometheus.isEmpty())
+        return refuse(QStringLiteral("--prometheus goes with a command that reads the processor."));
+    if (parser.isSet(sinceOption)) {
+        if (r.command != Command::History)
+            return refuse(QStringLiteral("--since goes with history."));
+        const std::optional<QDateTime> t = since(parser.value(sinceOption), QDateTime::currentDateTime());
+        if (!t)
+            return refuse(QStringLiteral("--since takes a date, a date and time (2026-12-13T22:00) or a time ago "
+                                         "(12h, 2d, 30m), not \"%1\".")
+                              .arg(parser.value(sinceOption)));
+        r.since = *t;
+    }
     struct Named
     {
         const QCommandLineOption &option;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "presets/SettingTexts.h"
 #include "session/Session.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,19 @@
 // What the command line asks for, read and checked before anything is opened.
 namespace Ctl {
 
-enum class Command { Status, Set, Proof, Check, Trust };
+enum class Command {
+    Status,
+    Set,
+    Proof,
+    Check,
+    PresetList,
+    PresetSave,
+    PresetShow,
+    PresetDelete,
+    PresetRecall,
+    History,
+    Trust
+};
 
 // The exit statuses of status, set and proof. check follows the monitoring plugins' own (Check below).
 enum Exit { Done = 0, NotAnswered = 1, BadRequest = 2, LineNotHad = 3 };
@@ -24,6 +38,7 @@ struct Settings
     bool any() const { return PP || PD || HQ || LQ; }
     // `reported` with the named settings put in.
     Session::Values over(const Session::Values &reported) const;
+    std::optional<qint16> of(SettingTexts::Setting s) const;
 };
 
 struct Request
@@ -40,7 +55,12 @@ struct Request
     Settings set;         // set
     bool proofOn = false; // proof
     Settings expect;      // check
-    QString fingerprint;  // trust: the SHA-256 fingerprint to pin (Fingerprint's form); empty: show, pin nothing
+    // The preset named: by a preset command, or check's --expect-preset.
+    QString preset;
+    bool replace = false;        // preset save: over a preset of the same name
+    bool replaceDamaged = false; // preset save: over a presets file that cannot be read
+    QDateTime since;             // history: only changes from then on (invalid: all)
+    QString fingerprint;         // trust: the SHA-256 fingerprint to pin (Fingerprint's form); empty: show, pin nothing
 };
 
 // What the parse gives: a request, or what to print and the status to exit with (the help, the version, or the
@@ -59,5 +79,8 @@ Parsed parse(const QStringList &arguments);
 // "4" gives 3 (level 4 of 8), "+3" gives 3 (+3 dB); nothing when the text is no value of the scale.
 std::optional<qint16> level(const QString &text);
 std::optional<qint16> decibels(const QString &text);
+// history's --since: a date ("2026-12-13", from local midnight), a date and time in ISO 8601 (local time unless
+// it gives its offset), or a time ago ("30m", "12h", "2d"), from `now`.
+std::optional<QDateTime> since(const QString &text, const QDateTime &now);
 
 } // namespace Ctl

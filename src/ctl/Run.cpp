@@ -2,10 +2,14 @@
 
 #include "Interrupt.h"
 #include "Report.h"
+#include "Stored.h"
 #include "Trust.h"
+#include "history/ChangeLog.h"
 #include "link/MSComm.h"
 #include "link/PortName.h"
 #include "link/PortText.h"
+#include "presets/PresetName.h"
+#include "presets/PresetStore.h"
 #include "settings/DiskFileDefinition.h"
 #include "settings/SettingsFile.h"
 
@@ -55,6 +59,18 @@ std::optional<ConnectionSettings> load(const Request &r, QString *error)
     return s;
 }
 
+// Why a save would not keep its preset, as far as the file tells before the processor is read.
+QString saveRefusal(const Request &r)
+{
+    const PresetStore::Listing listing = PresetStore().read();
+    if (!listing.problem.isEmpty() && !r.replaceDamaged)
+        return listing.problem + QStringLiteral(" Give --replace-damaged to start it again.");
+    for (const Preset &p : listing.presets)
+        if (PresetName::same(p.name, r.preset) && !r.replace)
+            return QStringLiteral("There is already a preset named \"%1\"; give --replace to replace it.").arg(p.name);
+    return {};
+}
+
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
@@ -93,9 +109,27 @@ void showProgress(Session &session, QTextStream &err, const Reading &reading, co
 
 int run(const Request &request, QTextStream &out, QTextStream &err, bool progress)
 {
+    switch (request.command) {
+    case Command::PresetList:
+    case Command::PresetShow:
+    case Command::PresetDelete:
+    case Command::History: return runStored(request, out, err);
+    default: break;
+    }
     const bool checking = request.command == Command::Check;
     QString error;
-    const std::optional<ConnectionSettings> settings = load(request, &error);
+    // The preset a recall or a check names, and whether a save can keep its preset, are known before the line
+    // is opened: a mistyped name costs no call.
+    std::optional<Preset> preset;
+    std::optional<Settings> expect = request.expect.any() ? std::optional(request.expect) : std::nullopt;
+    if (request.command == Command::PresetRecall || (checking && !request.preset.isEmpty())) {
+        preset = lookUp(request.preset, &error);
+        if (preset && checking)
+            expect = Settings{preset->PP, preset->PD, preset->HQ, preset->LQ};
+    } else if (request.command == Command::PresetSave) {
+        error = saveRefusal(request);
+    }
+    const std::optional<ConnectionSettings> settings = error.isEmpty() ? load(request, &error) : std::nullopt;
     if (!settings) {
         if (checking) {
             out << unknown(error).line << Qt::endl;
@@ -108,11 +142,16 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
     if (request.command == Command::Trust)
         return trust(n, request.fingerprint, out, err);
     Reading reading;
+    reading.preset = preset ? preset->name : request.command == Command::PresetSave ? request.preset : QString();
     reading.port = PortName::label(n);
     reading.target = MSComm::deviceName(n);
     reading.modem = settings->useModem;
 
     Session session([&settings] { return *settings; });
+    const ChangeLog changes;
+    session.Record_Changes(&changes, QStringLiteral("command line"));
+    QObject::connect(&session, &Session::changeNotRecorded, &session,
+                     [&err](const Change &, const QString &why) { err << "sonarelle-ctl: " << why << Qt::endl; });
     QString failure; // why the line could not be had, or the processor not read, in the first words said of it
     const auto fail = [&failure](const QString &why) {
         if (failure.isEmpty())
@@ -173,14 +212,17 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
         }
     }
 
-    if (reading.answered && request.command == Command::Set) {
+    const bool writing = request.command == Command::Set || request.command == Command::PresetRecall;
+    if (reading.answered && writing) {
         if (reading.values.Proof == 1) {
             refused(QStringLiteral("%1: the processor is in proof mode; its settings cannot be changed until proof "
                                    "mode is off.")
                         .arg(reading.port),
                     NotAnswered);
         } else {
-            session.Write(request.set.over(reading.values));
+            // A recall writes the whole set once, even what already stands, so that the processor confirms all four.
+            session.Write(preset ? preset->over(reading.values) : request.set.over(reading.values),
+                          preset ? preset->name : QString());
             if (session.lastOutcome() != Session::Outcome::Answered && Interrupt::received() == 0)
                 refused(QStringLiteral("%1: the processor did not confirm the new settings.").arg(reading.port),
                         session.lastOutcome() == Session::Outcome::LineGone ? LineNotHad : NotAnswered);
@@ -196,9 +238,18 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
                         .arg(reading.port, request.proofOn ? QStringLiteral("on") : QStringLiteral("off")),
                     session.lastOutcome() == Session::Outcome::LineGone ? LineNotHad : NotAnswered);
     }
+    if (reading.answered && request.command == Command::PresetSave) {
+        PresetStore store;
+        const PresetStore::Outcome saved =
+            store.save(Preset::of(request.preset, reading.values),
+                       request.replace ? PresetStore::IfExists::Replace : PresetStore::IfExists::Refuse,
+                       request.replaceDamaged ? PresetStore::IfDamaged::Replace : PresetStore::IfDamaged::Refuse);
+        if (!saved.ok())
+            refused(saved.message, BadRequest);
+    }
     if (status != Done) {
         reading.answered = false;
-    } else if (request.command == Command::Set || request.command == Command::Proof) {
+    } else if (writing || request.command == Command::Proof) {
         // What the processor reported after the write or the switch.
         reading.values = session.values();
         reading.reply = session.reply();
@@ -221,8 +272,7 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
     if (const int signal = Interrupt::received(); signal != 0)
         return 128 + signal;
     if (checking) {
-        const Check c = check(reading, request.expect.any() ? std::optional(request.expect) : std::nullopt,
-                              reading.answered ? QString() : failure);
+        const Check c = check(reading, expect, reading.answered ? QString() : failure);
         out << c.line << Qt::endl;
         return c.status;
     }

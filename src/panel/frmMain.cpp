@@ -283,7 +283,14 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), session_([this] { retur
     mnuModem = menuBar()->addMenu(QStringLiteral("&Modem"));
     mnuModemSettings = mnuModem->addAction(QStringLiteral("&Modem Settings"));
     mnuPorts = mnuModem->addAction(QStringLiteral("&Ports..."));
+    // The presets' own items go between the two separators (Presets_Fill).
+    mnuPresets = menuBar()->addMenu(QStringLiteral("&Presets"));
+    mnuPresetSave = mnuPresets->addAction(QStringLiteral("&Save Current As..."));
+    mnuPresets->addSeparator();
+    mnuPresets->addSeparator();
+    mnuPresetsManage = mnuPresets->addAction(QStringLiteral("&Manage..."));
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHistory = mnuHelpMenu->addAction(QStringLiteral("&Change History..."));
     mnuAbout = mnuHelpMenu->addAction(QStringLiteral("About"));
 
     connect(mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
@@ -296,6 +303,11 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), session_([this] { retur
     connect(mnuModemSettings, &QAction::triggered, this, &frmMain::mnuModemSettings_Click);
     connect(mnuPorts, &QAction::triggered, this, &frmMain::mnuPorts_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+    connect(mnuPresetSave, &QAction::triggered, this, &frmMain::mnuPresetSave_Click);
+    connect(mnuPresetsManage, &QAction::triggered, this, &frmMain::mnuPresetsManage_Click);
+    // The command line may have changed the presets meanwhile.
+    connect(mnuPresets, &QMenu::aboutToShow, this, [this] { Presets_Fill(false); });
+    connect(mnuHistory, &QAction::triggered, this, &frmMain::mnuHistory_Click);
 
     Timer1.setInterval(Pacing::scaled(double(Pacing::ProofBlink.count())));
     connect(&Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
@@ -310,6 +322,9 @@ frmMain::~frmMain() = default;
 void frmMain::Form_Load()
 {
     Draw_Form();
+    Record_Changes();
+    Presets_Enable();
+    Presets_Fill(true);
 }
 
 void frmMain::Draw_Form()
@@ -372,14 +387,19 @@ void frmMain::Displays_On()
     describeColumn(picLQ, Columns[3]);
 }
 
+// A preset's recall is an adjustment too: its items go with the buttons.
 void frmMain::ButtonHide()
 {
     for (QPushButton *button : {cmdPP_Up, cmdPP_Dn, cmdPD_Up, cmdPD_Dn, cmdHigh, cmdLow})
         button->setEnabled(false);
+    for (QAction *item : std::as_const(mnuPreset))
+        item->setEnabled(false);
 }
 
 void frmMain::ButtonShow()
 {
     for (QPushButton *button : {cmdPP_Up, cmdPP_Dn, cmdPD_Up, cmdPD_Dn, cmdHigh, cmdLow})
         button->setEnabled(true);
+    for (QAction *item : std::as_const(mnuPreset))
+        item->setEnabled(true);
 }

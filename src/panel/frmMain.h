@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/ChangeLog.h"
+#include "presets/PresetStore.h"
 #include "session/Session.h"
 
 #include <QMainWindow>
@@ -14,8 +16,10 @@ class QPushButton;
 class Lamp;
 class ReadoutBox;
 class frmAbout;
+class frmHistory;
 class frmModem;
 class frmPorts;
+class frmPresets;
 
 // The program's main window: the lamps, the buttons, the banners and the menus. It shows what its Session
 // tells (the connection's state, the banners, the values) and forwards the operator's presses to it; it keeps
@@ -24,6 +28,8 @@ class frmPorts;
 //   src/panel     the window, its lamps, banners and handlers (frmMain.cpp, frmMain_Handlers.cpp)
 //   src/app       exit and the About box (frmMain_Exit.cpp)
 //   src/settings  the settings file (Restore_Data, Save_Data) and the Ports window
+//   src/presets   the Presets menu: save, recall, the Manage window (frmMain_Presets.cpp)
+//   src/history   the change record and Help > Change History (frmMain_History.cpp)
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -74,6 +80,19 @@ public:
     // The Ports window; made, hidden, on first use.
     frmPorts &Ports();
 
+    // Presets
+    void mnuPresetSave_Click();
+    // Asks, showing what the preset changes, then writes its four settings in one settings write.
+    void Preset_Recall(const QString &name);
+    void mnuPresetsManage_Click();
+    // The Manage window; made, hidden, on first use.
+    frmPresets &PresetsManager();
+    // The menu's items again from the presets file; `report`: tell the operator, once, when it cannot be read.
+    void Presets_Fill(bool report);
+
+    // The change record
+    void mnuHistory_Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -85,6 +104,12 @@ private:
     // The connection settings as the modem settings dialog holds them now.
     ConnectionSettings Dialog_Settings();
     QLabel *Banner_Label(Session::Banner banner) const;
+    // Save Current As: on line, with the processor's values shown.
+    void Presets_Enable();
+    // The change record, at start-up: every change the window makes is recorded under "window".
+    void Record_Changes();
+    // Tells once why the presets file could not be read; a file read again resets it.
+    void Presets_Problem(const QString &problem);
 
     // Controls
     QVector<Lamp *> picPP, picPD, picHQ, picLQ;
@@ -96,14 +121,27 @@ private:
     QLabel *lblNoDialtone, *lblBusy, *lblInitializing, *lblUpdating, *lblOffLine, *lblProof, *lblHanging, *lblConnected,
         *lblDialing;
     ReadoutBox *picShow;
-    QMenu *mnuFile, *mnuModem, *mnuHelpMenu;
+    QMenu *mnuFile, *mnuModem, *mnuPresets, *mnuHelpMenu;
     QAction *mnuFileSave, *mnuProof, *mnuFileExit, *mnuModemSettings, *mnuPorts, *mnuAbout;
+    // The Presets menu: Save Current As, one item per preset (mnuPreset, in the order saved), Manage.
+    QAction *mnuPresetSave, *mnuPresetsManage;
+    QList<QAction *> mnuPreset;
+    QAction *mnuHistory;
     QTimer Timer1;
     qint16 Beep_Count = 0;
 
+    // Outlives the session, which appends to it.
+    ChangeLog changeLog_;
     Session session_;
+    PresetStore presets_;
+    // What the window has told of the presets file (empty: nothing), and whether a change could not be recorded.
+    QString presetsProblemTold_;
+    bool changeNotRecordedTold_ = false;
+    bool valuesShown_ = false;
 
     frmModem *modemForm_ = nullptr;
     frmPorts *portsForm_ = nullptr;
+    frmPresets *presetsForm_ = nullptr;
     QPointer<frmAbout> aboutForm_;
+    QPointer<frmHistory> historyForm_;
 };

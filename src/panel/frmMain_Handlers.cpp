@@ -21,13 +21,20 @@ void frmMain::Follow_Session()
     connect(&session_, &Session::bannerChanged, this,
             [this](Session::Banner banner, bool shown) { Banner_Label(banner)->setVisible(shown); });
     connect(&session_, &Session::dialingCaptionChanged, lblDialing, &QLabel::setText);
+    connect(&session_, &Session::stateChanged, this, &frmMain::Presets_Enable);
     connect(&session_, &Session::levelsShown, this, [this] {
         Peak();
         Program();
         High();
         Low();
+        valuesShown_ = true;
+        Presets_Enable();
     });
-    connect(&session_, &Session::lampsAllOn, this, &frmMain::Displays_On);
+    connect(&session_, &Session::lampsAllOn, this, [this] {
+        Displays_On();
+        valuesShown_ = false;
+        Presets_Enable();
+    });
     connect(&session_, &Session::adjustableChanged, this, [this](bool enabled) {
         if (enabled)
             ButtonShow();

@@ -4,7 +4,9 @@
 // only takes its own banner down and ends.
 #include "Session.h"
 
+#include "history/ChangeLog.h"
 #include "link/Pacing.h"
+#include "link/PortName.h"
 #include "processor/Protocol.h"
 #include "processor/Steps.h"
 
@@ -55,6 +57,7 @@ void Session::Display_Update()
 
 void Session::Adjust(Adjustment step)
 {
+    const Change_Start start = Start_Change();
     switch (step) {
     case Adjustment::PeakUp: PP_Level = Steps::up(PP_Level, Steps::LevelTop); break;
     case Adjustment::PeakDown: PP_Level = Steps::down(PP_Level); break;
@@ -63,16 +66,21 @@ void Session::Adjust(Adjustment step)
     case Adjustment::HighCycle: HQ_Level = Steps::cycle(HQ_Level, Steps::EqTop); break;
     case Adjustment::LowCycle: LQ_Level = Steps::cycle(LQ_Level, Steps::EqTop); break;
     }
+    const Values asked = values();
     Data_Out();
+    Record_Change(start, Change::Kind::Adjustment, asked, {});
 }
 
-void Session::Write(const Values &settings)
+void Session::Write(const Values &settings, const QString &preset)
 {
+    const Change_Start start = Start_Change();
     PP_Level = settings.PP;
     PD_Level = settings.PD;
     HQ_Level = settings.HQ;
     LQ_Level = settings.LQ;
+    const Values asked = values();
     Data_Out();
+    Record_Change(start, preset.isEmpty() ? Change::Kind::Write : Change::Kind::Recall, asked, preset);
 }
 
 void Session::Data_Out()
@@ -111,6 +119,15 @@ void Session::Data_Out()
 }
 
 void Session::Proof()
+{
+    const Change_Start start = Start_Change();
+    Values asked = start.before;
+    asked.Proof = proofChecked_ ? 0 : 1;
+    Proof_Switch();
+    Record_Change(start, Change::Kind::Proof, asked, {});
+}
+
+void Session::Proof_Switch()
 {
     // The check mark is the belief of the processor's state; the switch asks for the other one.
     const qint16 wanted = proofChecked_ ? 0 : 1;
@@ -173,8 +190,10 @@ void Session::End_Exchange()
 bool Session::Send(quint32 line, std::initializer_list<QByteArrayView> commands, std::chrono::milliseconds wait)
 {
     for (QByteArrayView command : commands)
-        if (MSComm1.PortOpen())
+        if (MSComm1.PortOpen()) {
             MSComm1.Output(command.toByteArray());
+            ++Sent_Count;
+        }
     if (MSComm1.PortOpen())
         Delay(wait.count());
     QCoreApplication::processEvents();
@@ -204,4 +223,41 @@ void Session::Proof_State(bool on)
     proofChecked_ = on;
     emit proofCheckedChanged(on);
     emit adjustableChanged(!on);
+}
+
+void Session::Record_Changes(const ChangeLog *log, const QString &source)
+{
+    Change_Log = log;
+    Change_Source = source;
+}
+
+Session::Change_Start Session::Start_Change() const
+{
+    return {values(), Sent_Count};
+}
+
+void Session::Record_Change(const Change_Start &start, Change::Kind kind, const Values &asked, const QString &preset)
+{
+    if (!Change_Log || Sent_Count == start.sent)
+        return;
+    Change c;
+    c.time = QDateTime::currentDateTime();
+    c.source = Change_Source;
+    c.preset = preset;
+    c.kind = kind;
+    c.user = Change::currentUser();
+    c.port = PortName::label(MSComm1.CommPort());
+    c.target = MSComm::deviceName(MSComm1.CommPort());
+    c.before = start.before;
+    c.asked = asked;
+    c.outcome = outcome_ == Outcome::Answered   ? Change::Outcome::Answered
+                : outcome_ == Outcome::LineGone ? Change::Outcome::LineGone
+                                                : Change::Outcome::NoAnswer;
+    // Unconfirmed, the processor's settings are the last it reported.
+    c.after = c.confirmed() ? values() : start.before;
+    QString why;
+    if (Change_Log->append(c, &why))
+        emit changeRecorded(c);
+    else
+        emit changeNotRecorded(c, why);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/Change.h"
 #include "link/MSComm.h"
 #include "link/ModemScan.h"
 #include "processor/Protocol.h"
@@ -11,6 +12,8 @@
 
 #include <chrono>
 #include <functional>
+
+class ChangeLog;
 
 // One connection to the processor and everything done over it: the direct connect and disconnect, the modem's
 // set-up, dial and hang-up, the status read, the settings write and the proof switch. It owns the port, the
@@ -60,9 +63,16 @@ public:
     // The three exchanges. Each runs only on line; the window keeps them from starting inside one another.
     void Display_Update();
     void Adjust(Adjustment step);
-    // Writes the four settings at once (the proof state is the processor's).
-    void Write(const Values &settings);
+    // Writes the four settings at once (the proof state is the processor's). `preset`: the preset recalled, for
+    // the change record.
+    void Write(const Values &settings, const QString &preset = {});
     void Proof();
+
+    // Where the changes the exchanges make (Adjust, Write, Proof) are recorded, and the source they are recorded
+    // under ("window", "command line"). Nothing is recorded while `log` is null, as it is at first; the log must
+    // outlive the session or be taken away first. A change is recorded when its exchange has sent something, with
+    // the values before, those asked, those reported at the end and whether the processor confirmed.
+    void Record_Changes(const ChangeLog *log, const QString &source);
 
     // How the last exchange ended: the processor answered (the write: confirmed its echo; the proof switch:
     // reported the state asked for), it did not, or the line went during it.
@@ -110,6 +120,10 @@ signals:
     void warning(const QString &title, const QString &text);
     // The line went away under the connection; warning() tells the operator once.
     void lineLost(const QString &reason);
+    // A change was made and its line appended to the record; or it could not be, and `reason` says why (naming
+    // the file). The change was made either way.
+    void changeRecorded(const Change &change);
+    void changeNotRecorded(const Change &change, const QString &reason);
 
 private:
     friend class SessionProbe; // tests
@@ -152,6 +166,17 @@ private:
     void Store_Reply(QByteArrayView reply);
     void Proof_State(bool on);
     void Data_Out();
+    void Proof_Switch();
+
+    // The change record: what a change starts from, and its line once its exchange has ended. Nothing is recorded
+    // when the exchange sent nothing (the line had gone before it).
+    struct Change_Start
+    {
+        Values before;
+        quint64 sent;
+    };
+    Change_Start Start_Change() const;
+    void Record_Change(const Change_Start &start, Change::Kind kind, const Values &asked, const QString &preset);
 
     SettingsProvider settings_;
     State state_ = State::Offline;
@@ -168,6 +193,11 @@ private:
     qint16 HQ_Level = 0;
     qint16 LQ_Level = 0;
     qint16 Proof_Flag = 0;
+
+    const ChangeLog *Change_Log = nullptr;
+    QString Change_Source;
+    // Commands put on the line so far, by any exchange.
+    quint64 Sent_Count = 0;
 
     QByteArray Rx_Buffer;
     QByteArray Tx_Settings;

@@ -30,6 +30,10 @@ class YesDesktop final : public Desktop
 {
 public:
     bool askYesNo(QWidget *, const QString &, const QString &) override { return true; }
+    std::optional<QString> askText(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     void warn(QWidget *, const QString &, const QString &text) override { QTextStream(stderr) << text << "\n"; }
     void beep() override {}
     void endProgram() override

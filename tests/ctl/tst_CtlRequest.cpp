@@ -24,7 +24,8 @@ QString settings(const Ctl::Settings &s)
 // A request in one line, the settings in the processor's units: "set port=3 modem PP=7".
 QString summary(const Ctl::Request &r)
 {
-    static const char *const Names[] = {"status", "set", "proof", "check"};
+    static const char *const Names[] = {"status",      "set",         "proof",         "check",         "preset list",
+                                        "preset save", "preset show", "preset delete", "preset recall", "history"};
     QString s = QLatin1String(Names[int(r.command)]);
     if (r.command == Ctl::Command::Proof)
         s += r.proofOn ? QStringLiteral(" on") : QStringLiteral(" off");
@@ -45,6 +46,14 @@ QString summary(const Ctl::Request &r)
     s += settings(r.set);
     if (r.expect.any())
         s += QStringLiteral(" expect") + settings(r.expect);
+    if (!r.preset.isEmpty())
+        s += QStringLiteral(" preset=") + r.preset;
+    if (r.replace)
+        s += QStringLiteral(" replace");
+    if (r.replaceDamaged)
+        s += QStringLiteral(" replace-damaged");
+    if (r.since.isValid())
+        s += QStringLiteral(" since=") + r.since.toUTC().toString(Qt::ISODate);
     return s;
 }
 
@@ -97,6 +106,23 @@ private slots:
             << QStringList{"check", "--expect", "peak=4,density=6,high=0,low=-3"} << "check expect PP=3 PD=5 HQ=2 LQ=1";
         QTest::newRow("check: one expected, blanks and empty items allowed")
             << QStringList{"check", "--expect", " high = +3 ,"} << "check expect HQ=3";
+        QTest::newRow("check: a preset expected")
+            << QStringList{"check", "--expect-preset", " Night"} << "check preset=Night";
+        QTest::newRow("preset list") << QStringList{"preset", "list"} << "preset list";
+        QTest::newRow("preset list, JSON") << QStringList{"preset", "list", "--json"} << "preset list json";
+        QTest::newRow("preset save, the name trimmed")
+            << QStringList{"preset", "save", " Night "} << "preset save preset=Night";
+        QTest::newRow("preset save over one")
+            << QStringList{"preset", "save", "Night", "--replace", "--replace-damaged"}
+            << "preset save preset=Night replace replace-damaged";
+        QTest::newRow("preset recall, a name with spaces, on COM 2")
+            << QStringList{"preset", "recall", "Drive time", "--port", "2"} << "preset recall port=2 preset=Drive time";
+        QTest::newRow("preset show") << QStringList{"preset", "show", "night"} << "preset show preset=night";
+        QTest::newRow("preset delete") << QStringList{"preset", "delete", "Night"} << "preset delete preset=Night";
+        QTest::newRow("history") << QStringList{"history"} << "history";
+        QTest::newRow("history since a time with its offset")
+            << QStringList{"history", "--json", "--since", "2026-12-13T22:00+01:00"}
+            << "history json since=2026-12-13T21:00:00Z";
     }
 
     void accepted()
@@ -115,7 +141,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("no command") << QStringList{} << "Name a command: status, set, proof on|off, check or trust.";
+        QTest::newRow("no command") << QStringList{}
+                                    << "Name a command: status, set, proof on|off, check, preset, history or trust.";
         QTest::newRow("unknown command") << QStringList{"reboot"} << "There is no command \"reboot\".";
         QTest::newRow("unknown option") << QStringList{"status", "--speed", "9600"} << "Unknown option 'speed'.";
         QTest::newRow("a word too many") << QStringList{"status", "now"} << "status takes no further words.";
@@ -158,6 +185,38 @@ private slots:
             << QStringList{"check", "--expect", ","} << "--expect names no setting.";
         QTest::newRow("check: a setting")
             << QStringList{"check", "--low", "0"} << "--peak, --density, --high and --low go with set.";
+        const QString presetWords = "preset takes list, show NAME, save NAME, recall NAME or delete NAME.";
+        QTest::newRow("preset alone") << QStringList{"preset"} << presetWords;
+        QTest::newRow("preset rename") << QStringList{"preset", "rename", "Night", "Late"} << presetWords;
+        QTest::newRow("preset recall without a name")
+            << QStringList{"preset", "recall"} << "preset recall takes one name (quote a name with spaces).";
+        QTest::newRow("preset save, a name in two words") << QStringList{"preset", "save", "Drive", "time"}
+                                                          << "preset save takes one name (quote a name with spaces).";
+        QTest::newRow("preset save, a name too long")
+            << QStringList{"preset", "save", QString(41, u'x')}
+            << "A preset's name is at most 40 characters; \"" + QString(41, u'x') + "\" has 41.";
+        QTest::newRow("preset save, a blank name") << QStringList{"preset", "save", "  "} << "A preset needs a name.";
+        QTest::newRow("preset show, a blank name")
+            << QStringList{"preset", "show", " "} << "preset show takes a preset's name.";
+        QTest::newRow("preset list and more")
+            << QStringList{"preset", "list", "all"} << "preset list takes no further words.";
+        QTest::newRow("history and more") << QStringList{"history", "now"} << "history takes no further words.";
+        QTest::newRow("--expect-preset with status")
+            << QStringList{"status", "--expect-preset", "Night"} << "--expect-preset goes with check.";
+        QTest::newRow("--expect with --expect-preset")
+            << QStringList{"check", "--expect-preset", "Night", "--expect", "peak=4"}
+            << "Choose --expect or --expect-preset, not both.";
+        QTest::newRow("--replace with recall")
+            << QStringList{"preset", "recall", "Night", "--replace"} << "--replace goes with preset save.";
+        QTest::newRow("--replace-damaged with delete") << QStringList{"preset", "delete", "Night", "--replace-damaged"}
+                                                       << "--replace-damaged goes with preset save.";
+        QTest::newRow("--since with status") << QStringList{"status", "--since", "2d"} << "--since goes with history.";
+        QTest::newRow("--since, no time")
+            << QStringList{"history", "--since", "yesterday"}
+            << "--since takes a date, a date and time (2026-12-13T22:00) or a time ago (12h, 2d, 30m), not "
+               "\"yesterday\".";
+        QTest::newRow("--prometheus with preset list") << QStringList{"preset", "list", "--prometheus", "/tmp/x.prom"}
+                                                       << "--prometheus goes with a command that reads the processor.";
         QTest::newRow("--fingerprint with status")
             << QStringList{"status", "--fingerprint", QString(64, u'a')} << "--fingerprint goes with trust.";
         QTest::newRow("trust: a fingerprint a byte short")
@@ -166,6 +225,35 @@ private slots:
         QTest::newRow("trust through the modem")
             << QStringList{"trust", "--modem"}
             << "trust takes --port (or the settings' port), --settings and --fingerprint.";
+    }
+
+    // history's --since: a date from its local midnight, a date and time (local unless it gives its offset), or a
+    // time ago.
+    void since_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("from"); // invalid: refused
+
+        const QDateTime now(QDate(2026, 12, 13), QTime(7, 30));
+        QTest::newRow("a date") << "2026-12-12" << QDateTime(QDate(2026, 12, 12), QTime(0, 0));
+        QTest::newRow("a local time") << "2026-12-12T22:00" << QDateTime(QDate(2026, 12, 12), QTime(22, 0));
+        QTest::newRow("a time with its offset")
+            << "2026-12-12T22:00:00-05:00" << QDateTime(QDate(2026, 12, 13), QTime(3, 0), Qt::UTC);
+        QTest::newRow("30 minutes ago") << "30m" << now.addSecs(-30 * 60);
+        QTest::newRow("12 hours ago") << " 12h" << now.addSecs(-12 * 3600);
+        QTest::newRow("2 days ago") << "2d" << now.addDays(-2);
+        QTest::newRow("a unit not known") << "2w" << QDateTime();
+        QTest::newRow("a month that is not") << "2026-13-01" << QDateTime();
+    }
+
+    void since()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, from);
+        const std::optional<QDateTime> got = Ctl::since(text, QDateTime(QDate(2026, 12, 13), QTime(7, 30)));
+        QCOMPARE(got.has_value(), from.isValid());
+        if (got)
+            QCOMPARE(got->toUTC(), from.toUTC());
     }
 
     void refused()
@@ -206,6 +294,8 @@ private slots:
         QCOMPARE(help.result.status, 0);
         QVERIFY2(help.result.out.startsWith("Usage: sonarelle-ctl [options] command\n"), qPrintable(help.result.out));
         QVERIFY(help.result.out.contains("--expect <settings>"));
+        QVERIFY(help.result.out.contains("--expect-preset <name>"));
+        QVERIFY(help.result.out.contains("  preset recall NAME "));
         QCOMPARE(help.result.err, QString());
 
         Program version(qEnvironmentVariable("XDG_DATA_HOME"));

@@ -53,7 +53,8 @@ fi
 prefix=$root/usr
 
 for file in bin/sonarelle bin/sonarelle-emulator bin/sonarelle-ctl share/applications/$id.desktop \
-    share/metainfo/$id.metainfo.xml share/man/man1/sonarelle-ctl.1.gz share/bash-completion/completions/sonarelle-ctl; do
+    share/metainfo/$id.metainfo.xml share/man/man1/sonarelle-ctl.1.gz share/bash-completion/completions/sonarelle-ctl \
+    lib/systemd/user/sonarelle-recall@.service; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for program_file in bin/sonarelle bin/sonarelle-emulator bin/sonarelle-ctl; do
@@ -83,7 +84,7 @@ widgets=$(ldd "$ctl" | grep -c Widgets || true)
 # The man page is made from the program's own help, whose options it must list.
 man_page=$(gzip -dc "$prefix/share/man/man1/sonarelle-ctl.1.gz") || fail "the man page is no gzip file"
 grep -q '^\.TH SONARELLE-CTL "1"' <<<"$man_page" || fail "the man page has no title line for sonarelle-ctl(1)"
-for option in prometheus expect fingerprint; do
+for option in prometheus expect expect\\-preset since replace\\-damaged fingerprint; do
     grep -qF -- "\\-\\-$option" <<<"$man_page" || fail "the man page does not list --$option"
 done
 # The completion as bash runs it, without the bash-completion package.
@@ -91,8 +92,12 @@ completes() {
     bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _sonarelle_ctl; echo "${COMPREPLY[*]}"' \
         completion "$prefix/share/bash-completion/completions/sonarelle-ctl" sonarelle-ctl "$@"
 }
-[ "$(completes pr)" = proof ] || fail "the completion of \"pr\" is \"$(completes pr)\""
+[ "$(completes pro)" = proof ] || fail "the completion of \"pro\" is \"$(completes pro)\""
 [ "$(completes proof '')" = "on off" ] || fail "the completion after proof is \"$(completes proof '')\""
+[ "$(completes preset r)" = recall ] || fail "the completion of \"preset r\" is \"$(completes preset r)\""
+[ "$(completes hi)" = history ] || fail "the completion of \"hi\" is \"$(completes hi)\""
+cmp -s "$prefix/lib/systemd/user/sonarelle-recall@.service" "$(dirname "$0")/../../packaging/sonarelle-recall@.service" ||
+    fail "the installed recall unit is not the one in packaging/"
 
 # The installed program, offscreen, with its data and configuration in the scratch folder. The splash
 # pauses about five seconds; then the main window runs (with a warning box, as there is no settings file).

@@ -6,7 +6,9 @@
 #include "settings/frmModem.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 // The access keys of the captions: Alt with the underlined letter presses the button or opens the menu.
@@ -48,6 +50,7 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::newRow("Alt+F File") << Qt::Key_F << "&File";
         QTest::newRow("Alt+M Modem") << Qt::Key_M << "&Modem";
+        QTest::newRow("Alt+P Presets") << Qt::Key_P << "&Presets";
         QTest::newRow("Alt+H Help") << Qt::Key_H << "&Help";
     }
 
@@ -57,8 +60,10 @@ private slots:
         QFETCH(QString, menu);
         frmMain w;
         w.Form_Load();
-        QMap<QString, QMenu *> menus{
-            {"&File", probe(w).mnuFile()}, {"&Modem", probe(w).mnuModem()}, {"&Help", probe(w).mnuHelpMenu()}};
+        QMap<QString, QMenu *> menus{{"&File", probe(w).mnuFile()},
+                                     {"&Modem", probe(w).mnuModem()},
+                                     {"&Presets", probe(w).mnuPresets()},
+                                     {"&Help", probe(w).mnuHelpMenu()}};
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -67,6 +72,26 @@ private slots:
         for (QMenu *other : menus)
             QCOMPARE(other->isVisible(), other == menus.value(menu));
         menus.value(menu)->close();
+    }
+
+    // Within the menu bar, and within each menu, no two captions share an access key.
+    void accessKeysAreUnique()
+    {
+        frmMain w;
+        w.Form_Load();
+        QList<QList<QAction *>> groups{w.menuBar()->actions()};
+        for (QAction *menu : w.menuBar()->actions())
+            groups.append(menu->menu()->actions());
+        for (const QList<QAction *> &group : groups) {
+            QStringList seen;
+            for (QAction *a : group) {
+                const QString k = QKeySequence::mnemonic(a->text()).toString();
+                if (k.isEmpty())
+                    continue;
+                QVERIFY2(!seen.contains(k), qPrintable(QStringLiteral("%1 shares its key").arg(a->text())));
+                seen << k;
+            }
+        }
     }
 
     void dialogButtons_data()

@@ -9,6 +9,7 @@
 #include "panel/Lamp.h"
 #include "panel/ReadoutBox.h"
 #include "panel/frmMain.h"
+#include "presets/frmPresets.h"
 #include "settings/TabControl.h"
 #include "settings/frmModem.h"
 #include "settings/frmPorts.h"
@@ -118,6 +119,10 @@ private slots:
         }
         verifyAllNamed(&w->Modem());
         verifyAllNamed(&w->Ports());
+        verifyAllNamed(&w->PresetsManager());
+        w->mnuHistory_Click();
+        verifyAllNamed(probe(*w).historyForm());
+        probe(*w).historyForm()->hide();
         frmAbout about;
         verifyAllNamed(&about);
         frmSplash splash;

@@ -321,15 +321,20 @@ private slots:
         QStringList menus;
         for (QAction *a : w.menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, QStringList({"&File", "&Modem", "&Help"}));
+        QCOMPARE(menus, QStringList({"&File", "&Modem", "&Presets", "&Help"}));
         QStringList file;
         for (QAction *a : probe(w).mnuFile()->actions())
             file << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(file, QStringList({"&Save Settings", "&Proof", "-", "E&xit"}));
         QCOMPARE(probe(w).mnuModemSettings()->text(), QString("&Modem Settings"));
         QCOMPARE(probe(w).mnuAbout()->text(), QString("About"));
-        for (QAction *a : {probe(w).mnuFileSave(), probe(w).mnuProof(), probe(w).mnuFileExit(),
-                           probe(w).mnuModemSettings(), probe(w).mnuAbout()})
+        QStringList help;
+        for (QAction *a : probe(w).mnuHelpMenu()->actions())
+            help << a->text();
+        QCOMPARE(help, QStringList({"&Change History...", "About"}));
+        for (QAction *a :
+             {probe(w).mnuFileSave(), probe(w).mnuProof(), probe(w).mnuFileExit(), probe(w).mnuModemSettings(),
+              probe(w).mnuAbout(), probe(w).mnuPresetSave(), probe(w).mnuPresetsManage(), probe(w).mnuHistory()})
             QVERIFY(a->shortcut().isEmpty());
     }
 

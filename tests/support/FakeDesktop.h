@@ -7,8 +7,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
-// Stands in for the desktop in tests: records every question, warning, beep and end of the program, and
+// Stands in for the desktop in tests: records every question, prompt, warning, beep and end of the program, and
 // answers the questions from a script (No when the script has run out).
 class FakeDesktop final : public Desktop
 {
@@ -21,6 +22,8 @@ public:
 
     QList<bool> answers; // the next answers to askYesNo, taken from the front
     QList<Box> questions;
+    QList<std::optional<QString>> texts; // the next answers to askText, taken from the front (cancelled when run out)
+    QList<Box> prompts;                  // the prompts' titles and labels
     QList<Box> warnings;
     QList<qint64> beeps; // milliseconds since the fake was installed, one per beep
     int ends = 0;
@@ -32,6 +35,11 @@ public:
     {
         questions.append({title, text});
         return !answers.isEmpty() && answers.takeFirst();
+    }
+    std::optional<QString> askText(QWidget *, const QString &title, const QString &label, const QString &) override
+    {
+        prompts.append({title, label});
+        return texts.isEmpty() ? std::nullopt : texts.takeFirst();
     }
     void warn(QWidget *, const QString &title, const QString &text) override
     {
@@ -46,6 +54,8 @@ public:
     {
         answers.clear();
         questions.clear();
+        texts.clear();
+        prompts.clear();
         warnings.clear();
         beeps.clear();
         ends = 0;

@@ -2,6 +2,7 @@
 
 #include "SessionProbe.h"
 
+#include "history/frmHistory.h"
 #include "panel/frmMain.h"
 
 // What tests look at inside the main window: its controls, its blink timer and its session (whose fields are
@@ -46,6 +47,12 @@ public:
     QAction *mnuModemSettings() const { return w.mnuModemSettings; }
     QAction *mnuPorts() const { return w.mnuPorts; }
     QAction *mnuAbout() const { return w.mnuAbout; }
+    QMenu *mnuPresets() const { return w.mnuPresets; }
+    QAction *mnuPresetSave() const { return w.mnuPresetSave; }
+    QAction *mnuPresetsManage() const { return w.mnuPresetsManage; }
+    const QList<QAction *> &mnuPreset() const { return w.mnuPreset; }
+    QAction *mnuHistory() const { return w.mnuHistory; }
+    frmHistory *historyForm() const { return w.historyForm_; }
     QTimer &Timer1() const { return w.Timer1; }
     qint16 &Beep_Count() const { return w.Beep_Count; }
 

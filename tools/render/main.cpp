@@ -34,11 +34,16 @@
 
 namespace {
 
-// Answers every box without showing it: No to questions, and a warning is written to the error output.
+// Answers every box without showing it: No to questions, a cancel to prompts, and a warning is written to the error
+// output.
 class QuietDesktop final : public Desktop
 {
 public:
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    std::optional<QString> askText(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     void warn(QWidget *, const QString &title, const QString &text) override
     {
         QTextStream(stderr) << "(box not shown) " << title << ": " << text << '\n';
