@@ -1,6 +1,7 @@
 #include "Request.h"
 
 #include "app/Version.h"
+#include "link/Fingerprint.h"
 #include "presets/PresetName.h"
 
 #include <QCommandLineParser>
@@ -26,11 +27,15 @@ const QString Description = QStringLiteral(
     "  preset recall NAME     write a preset's four settings to the processor at once\n"
     "  preset delete NAME     forget a preset\n"
     "  history                the changes made to the processor, newest first (--since)\n"
+    "  trust                  show the certificate the TLS device server of the port presents; with\n"
+    "                         --fingerprint, pin it when it has that fingerprint\n"
     "\n"
     "Exit status of status, set, proof, preset and history: 0 done; 1 the processor did not answer or did not\n"
     "confirm; 2 bad arguments, settings file or presets file, or no such preset (nothing opened, nothing sent);\n"
     "3 the line could not be had (port error, in use, busy, no dial tone, no carrier, lost); 130 and 143 after\n"
-    "SIGINT and SIGTERM. check exits 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN.");
+    "SIGINT and SIGTERM. check exits 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN. trust exits 0 shown or pinned;\n"
+    "1 not pinned (another fingerprint, or a certificate out of its dates); 2 bad arguments, or the port is no\n"
+    "TLS address; 3 the server could not be reached or no TLS came about.");
 
 // "peak=4,density=6,high=0,low=-3": the settings to expect.
 std::optional<Settings> expected(const QString &text, QString *error)
@@ -155,6 +160,11 @@ Parsed parse(const QStringList &arguments)
                                     QStringLiteral("check: CRITICAL unless the processor reports these settings, "
                                                    "e.g. peak=4,density=6,high=0,low=-3."),
                                     QStringLiteral("settings"));
+    const QCommandLineOption fingerprint(
+        QStringLiteral("fingerprint"),
+        QStringLiteral("trust: pin the server's certificate if its SHA-256 fingerprint is this one (as openssl x509 "
+                       "-fingerprint -sha256 prints it; colons and case as you like)."),
+        QStringLiteral("SHA256"));
     const QCommandLineOption expectPreset(
         QStringLiteral("expect-preset"),
         QStringLiteral("check: CRITICAL unless the processor reports this preset's settings."), QStringLiteral("name"));
@@ -169,10 +179,11 @@ Parsed parse(const QStringList &arguments)
         QStringLiteral("history: only changes from this time on: 2026-12-13, 2026-12-13T22:00, 12h, 2d, 30m."),
         QStringLiteral("time"));
     parser.addOptions({settingsFile, port, direct, modem, phone, json, prometheus, quiet, peak, density, high, low,
-                       expect, expectPreset, replace, replaceDamaged, sinceOption});
+                       expect, expectPreset, replace, replaceDamaged, sinceOption, fingerprint});
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("status, set, proof on|off, check, preset list|show|save|recall|delete NAME or history."),
+        QStringLiteral("status, set, proof on|off, check, preset list|show|save|recall|delete NAME, history or "
+                       "trust."),
         QStringLiteral("command"));
 
     const auto refuse = [](const QString &why) { return Parsed{std::nullopt, why, false, BadRequest}; };
@@ -242,10 +253,12 @@ Parsed parse(const QStringList &arguments)
         r.command = Command::Proof;
     else if (command == u"check")
         r.command = Command::Check;
+    else if (command == u"trust")
+        r.command = Command::Trust;
     else
-        return refuse(command.isEmpty()
-                          ? QStringLiteral("Name a command: status, set, proof on|off, check, preset or history.")
-                          : QStringLiteral("There is no command \"%1\".").arg(command));
+        return refuse(command.isEmpty() ? QStringLiteral(
+                          "Name a command: status, set, proof on|off, check, preset, history or trust.")
+                                        : QStringLiteral("There is no command \"%1\".").arg(command));
     const qsizetype wordsWanted = command == u"preset" ? words.size() : command == u"proof" ? 2 : 1;
     if (words.size() != wordsWanted || (r.command == Command::Proof && words[1] != u"on" && words[1] != u"off"))
         return refuse(r.command == Command::Proof ? QStringLiteral("proof takes on or off.")
@@ -325,6 +338,20 @@ Parsed parse(const QStringList &arguments)
     }
     if (r.command == Command::Set && !r.set.any())
         return refuse(QStringLiteral("set takes at least one of --peak, --density, --high, --low."));
+    if (parser.isSet(fingerprint) && r.command != Command::Trust)
+        return refuse(QStringLiteral("--fingerprint goes with trust."));
+    if (r.command == Command::Trust) {
+        // The certificate is the network's: no modem, and nothing for the processor's figures.
+        if (r.modem || r.phone || r.json || !r.prometheus.isEmpty())
+            return refuse(QStringLiteral("trust takes --port (or the settings' port), --settings and --fingerprint."));
+        if (parser.isSet(fingerprint)) {
+            const std::optional<QString> pin = Fingerprint::parse(parser.value(fingerprint));
+            if (!pin)
+                return refuse(QStringLiteral("--fingerprint takes a SHA-256 fingerprint (32 bytes in hex), not \"%1\".")
+                                  .arg(parser.value(fingerprint)));
+            r.fingerprint = *pin;
+        }
+    }
     if (parser.isSet(expect)) {
         QString error;
         const std::optional<Settings> e = expected(parser.value(expect), &error);

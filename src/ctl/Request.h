@@ -22,7 +22,8 @@ enum class Command {
     PresetShow,
     PresetDelete,
     PresetRecall,
-    History
+    History,
+    Trust
 };
 
 // The exit statuses of status, set and proof. check follows the monitoring plugins' own (Check below).
@@ -59,6 +60,7 @@ struct Request
     bool replace = false;        // preset save: over a preset of the same name
     bool replaceDamaged = false; // preset save: over a presets file that cannot be read
     QDateTime since;             // history: only changes from then on (invalid: all)
+    QString fingerprint;         // trust: the SHA-256 fingerprint to pin (Fingerprint's form); empty: show, pin nothing
 };
 
 // What the parse gives: a request, or what to print and the status to exit with (the help, the version, or the

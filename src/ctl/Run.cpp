@@ -3,6 +3,7 @@
 #include "Interrupt.h"
 #include "Report.h"
 #include "Stored.h"
+#include "Trust.h"
 #include "history/ChangeLog.h"
 #include "link/MSComm.h"
 #include "link/PortName.h"
@@ -138,6 +139,8 @@ int run(const Request &request, QTextStream &out, QTextStream &err, bool progres
         return BadRequest;
     }
     const int n = *portFromText(settings->useModem ? settings->modemPort : settings->directPort);
+    if (request.command == Command::Trust)
+        return trust(n, request.fingerprint, out, err);
     Reading reading;
     reading.preset = preset ? preset->name : request.command == Command::PresetSave ? request.preset : QString();
     reading.port = PortName::label(n);

@@ -72,8 +72,9 @@ MSComm::Opening MSComm::Open()
         openFailure_ = LinkTexts::openFailure(PortName::label(commPort_), device, LinkTexts::BadAddress);
         return Opening::Failed;
     }
-    Transport *transport = target->isNetwork() ? static_cast<Transport *>(new NetworkTransport(*target, this))
-                                               : new SerialTransport(target->device, this);
+    Transport *transport = target->isNetwork()
+                               ? static_cast<Transport *>(new NetworkTransport(*target, commPort_, this))
+                               : new SerialTransport(target->device, this);
     opening_ = transport;
     Transport::Failure failure;
     const bool opened = transport->open(lineSettings_, &failure);

@@ -1,18 +1,20 @@
 #include "NetworkTransport.h"
 
+#include "EventWait.h"
 #include "LineCheck.h"
 #include "LinkTexts.h"
 #include "Pacing.h"
 #include "TelnetStream.h"
+#include "TlsLine.h"
+#include "TlsTexts.h"
 
-#include <QCoreApplication>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QSslSocket>
 
 #include <algorithm>
 
-NetworkTransport::NetworkTransport(PortTarget target, QObject *parent)
-    : Transport(parent), target_(std::move(target)), socket_(new QTcpSocket(this))
+NetworkTransport::NetworkTransport(PortTarget target, int port, QObject *parent)
+    : Transport(parent), target_(std::move(target)), port_(port),
+      socket_(target_.tls ? new QSslSocket(this) : new QTcpSocket(this))
 {
     if (target_.kind == PortTarget::Kind::Rfc2217)
         telnet_ = std::make_unique<TelnetStream>();
@@ -31,18 +33,14 @@ NetworkTransport::~NetworkTransport() = default;
 bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
 {
     const QDeadlineTimer deadline(Pacing::NetworkConnectLimit);
-    socket_->connectToHost(target_.host, target_.port);
-    const bool connected = waitFor(
-        [this] {
-            return socket_->state() == QAbstractSocket::ConnectedState
-                   || socket_->state() == QAbstractSocket::UnconnectedState;
-        },
-        deadline);
-    if (cancelled_ || !connected || socket_->state() != QAbstractSocket::ConnectedState) {
-        failure->reason = cancelled_ ? QString() : connectFailure();
+    if (!connectLine(deadline, failure)) {
+        if (cancelled_)
+            failure->reason.clear();
         socket_->abort();
         return false;
     }
+    established_ = true;
+    absorb(); // what a TLS server sent while its certificate was judged
     // Each command goes out at once, and a peer that vanished without a word is noticed within a bounded time.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
@@ -66,12 +64,13 @@ bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
             waitFor([this] { return isGone() || telnet_->lineSet(); }, negotiation);
         }
     } else {
-        // Nothing is asked of a raw server: it is given a round trip's time to turn us away.
+        // Nothing is asked of a raw server: it is given a round trip's time to turn us away (a TLS server that
+        // refuses this computer's certificate does so then too).
         waitFor([this] { return isGone(); },
                 QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), Pacing::NetworkRefusalWait.count())));
     }
     if (cancelled_ || isGone()) {
-        failure->reason = cancelled_ ? QString() : refusal();
+        failure->reason = cancelled_ ? QString() : refusal(deadline);
         socket_->abort();
         return false;
     }
@@ -79,6 +78,32 @@ bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
     pullIn();
     received_.clear();
     return true;
+}
+
+bool NetworkTransport::connectLine(QDeadlineTimer deadline, Failure *failure)
+{
+    if (!target_.tls) {
+        socket_->connectToHost(target_.host, target_.port);
+        const bool connected = waitFor(
+            [this] {
+                return socket_->state() == QAbstractSocket::ConnectedState
+                       || socket_->state() == QAbstractSocket::UnconnectedState;
+            },
+            deadline);
+        if (connected && socket_->state() == QAbstractSocket::ConnectedState)
+            return true;
+        failure->reason = connectFailure(socket_);
+        return false;
+    }
+    auto *tls = static_cast<QSslSocket *>(socket_);
+    TlsLine::prepare(tls);
+    switch (TlsLine::handshake(tls, target_, deadline, &cancelled_, &failure->reason)) {
+    case TlsLine::Handshake::Done: return TlsLine::trusted(tls, target_, port_, &failure->reason);
+    case TlsLine::Handshake::NotConnected: failure->reason = connectFailure(socket_); return false;
+    case TlsLine::Handshake::Failed:
+    case TlsLine::Handshake::Cancelled: return false;
+    }
+    return false;
 }
 
 void NetworkTransport::cancel()
@@ -89,22 +114,36 @@ void NetworkTransport::cancel()
 // Why a server that took the connection closed it during the opening. One whose port another client has says so
 // or closes without a word; and its words are lost when it closes before reading what we sent, since the system
 // then resets the connection. Other words are another reason.
-QString NetworkTransport::refusal() const
+QString NetworkTransport::refusal(QDeadlineTimer deadline)
 {
     const QByteArray said = received_.trimmed().toLower();
+    if (target_.tls && !said.contains("in use"))
+        return socket_->error() == QAbstractSocket::RemoteHostClosedError
+                   ? TlsLine::closedAtOnce()
+                   : TlsLine::failure(static_cast<const QSslSocket *>(socket_));
+    // A TLS port closes on what is no TLS, without a word or with an alert record (type 21, version 3.x); a
+    // plain server that turns us away has mostly said something by then, if only its Telnet options.
+    if (received_.startsWith("\x15\x03"))
+        return TlsTexts::TlsPort;
+    if (!heard_
+        && TlsLine::spoken(
+            target_,
+            QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), Pacing::NetworkNegotiationLimit.count())),
+            &cancelled_))
+        return TlsTexts::TlsPort;
     return said.isEmpty() || said.contains("in use") ? LinkTexts::InUse : LinkTexts::ServerClosed;
 }
 
-QString NetworkTransport::connectFailure() const
+QString NetworkTransport::connectFailure(const QAbstractSocket *socket)
 {
-    switch (socket_->error()) {
+    switch (socket->error()) {
     case QAbstractSocket::ConnectionRefusedError: return LinkTexts::Refused;
     case QAbstractSocket::HostNotFoundError: return LinkTexts::NoSuchHost;
     default: break;
     }
-    if (socket_->state() != QAbstractSocket::UnconnectedState)
+    if (socket->state() != QAbstractSocket::UnconnectedState)
         return LinkTexts::noAnswerWithin(Pacing::NetworkConnectLimit);
-    return LinkTexts::systemReason(socket_->errorString());
+    return LinkTexts::systemReason(socket->errorString());
 }
 
 void NetworkTransport::close()
@@ -161,9 +200,13 @@ Transport::Carrier NetworkTransport::carrier() const
 
 void NetworkTransport::absorb()
 {
+    // Until a TLS server's certificate is trusted, what it sends stays unread, and so unanswered.
+    if (!established_)
+        return;
     const QByteArray bytes = socket_->readAll();
     if (bytes.isEmpty())
         return;
+    heard_ = true;
     LineCheck::ackAtOnce(socket_->socketDescriptor());
     if (telnet_) {
         telnet_->receive(bytes);
@@ -198,15 +241,5 @@ bool NetworkTransport::write(const QByteArray &bytes)
 
 bool NetworkTransport::waitFor(const std::function<bool()> &done, QDeadlineTimer deadline)
 {
-    // The window stays live meanwhile, as in every other wait of the program; the timer wakes the loop at the
-    // deadline when nothing else does.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    while (!cancelled_ && !done() && !deadline.hasExpired()) {
-        if (!wake.isActive())
-            wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return !cancelled_ && done();
+    return EventWait::until(done, deadline, &cancelled_);
 }

@@ -3,8 +3,9 @@
 namespace {
 
 constexpr QStringView SchemeMark = u"://";
+constexpr QStringView TlsMark = u"+tls";
 
-std::optional<PortTarget> networkTarget(PortTarget::Kind kind, QStringView address)
+std::optional<PortTarget> networkTarget(PortTarget::Kind kind, bool tls, QStringView address)
 {
     const qsizetype colon = address.lastIndexOf(u':');
     if (colon < 0)
@@ -24,6 +25,7 @@ std::optional<PortTarget> networkTarget(PortTarget::Kind kind, QStringView addre
     t.kind = kind;
     t.host = host.toString();
     t.port = quint16(port);
+    t.tls = tls;
     return t;
 }
 
@@ -39,12 +41,15 @@ std::optional<PortTarget> PortTarget::parse(const QString &text)
         t.device = text;
         return t;
     }
-    const QStringView scheme = QStringView(text).left(mark);
+    QStringView scheme = QStringView(text).left(mark);
     const QStringView address = QStringView(text).mid(mark + SchemeMark.size());
+    const bool tls = scheme.endsWith(TlsMark, Qt::CaseInsensitive);
+    if (tls)
+        scheme.chop(TlsMark.size());
     if (scheme.compare(u"rfc2217", Qt::CaseInsensitive) == 0)
-        return networkTarget(Kind::Rfc2217, address);
+        return networkTarget(Kind::Rfc2217, tls, address);
     if (scheme.compare(u"tcp", Qt::CaseInsensitive) == 0)
-        return networkTarget(Kind::Tcp, address);
+        return networkTarget(Kind::Tcp, tls, address);
     return std::nullopt;
 }
 
@@ -53,5 +58,8 @@ QString PortTarget::text() const
     if (kind == Kind::Device)
         return device;
     const QString h = host.contains(u':') ? u'[' + host + u']' : host;
-    return QStringLiteral("%1://%2:%3").arg(kind == Kind::Rfc2217 ? u"rfc2217" : u"tcp", h).arg(port);
+    QString scheme = kind == Kind::Rfc2217 ? QStringLiteral("rfc2217") : QStringLiteral("tcp");
+    if (tls)
+        scheme += TlsMark;
+    return QStringLiteral("%1://%2:%3").arg(scheme, h).arg(port);
 }

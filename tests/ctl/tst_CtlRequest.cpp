@@ -142,7 +142,7 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("no command") << QStringList{}
-                                    << "Name a command: status, set, proof on|off, check, preset or history.";
+                                    << "Name a command: status, set, proof on|off, check, preset, history or trust.";
         QTest::newRow("unknown command") << QStringList{"reboot"} << "There is no command \"reboot\".";
         QTest::newRow("unknown option") << QStringList{"status", "--speed", "9600"} << "Unknown option 'speed'.";
         QTest::newRow("a word too many") << QStringList{"status", "now"} << "status takes no further words.";
@@ -217,6 +217,14 @@ private slots:
                "\"yesterday\".";
         QTest::newRow("--prometheus with preset list") << QStringList{"preset", "list", "--prometheus", "/tmp/x.prom"}
                                                        << "--prometheus goes with a command that reads the processor.";
+        QTest::newRow("--fingerprint with status")
+            << QStringList{"status", "--fingerprint", QString(64, u'a')} << "--fingerprint goes with trust.";
+        QTest::newRow("trust: a fingerprint a byte short")
+            << QStringList{"trust", "--fingerprint", QString(62, u'a')}
+            << "--fingerprint takes a SHA-256 fingerprint (32 bytes in hex), not \"" + QString(62, u'a') + "\".";
+        QTest::newRow("trust through the modem")
+            << QStringList{"trust", "--modem"}
+            << "trust takes --port (or the settings' port), --settings and --fingerprint.";
     }
 
     // history's --since: a date from its local midnight, a date and time (local unless it gives its offset), or a

@@ -98,6 +98,9 @@ private slots:
                                  << "device server, RFC 2217";
         QTest::newRow("tcp") << "link:tcp://[fd00::5]:4002" << PortEntry::Kind::Link << "tcp://[fd00::5]:4002"
                              << "device server, raw TCP";
+        QTest::newRow("rfc2217+tls") << "link:rfc2217+tls://10.0.0.5:4001" << PortEntry::Kind::Link
+                                     << "rfc2217+tls://10.0.0.5:4001"
+                                     << "device server, RFC 2217 in TLS";
         QTest::newRow("unreadable: an address without a port")
             << "link:tcp://devserver" << PortEntry::Kind::Unreadable << "tcp://devserver"
             << "unreadable: names no device and no usable address";

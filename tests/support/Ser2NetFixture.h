@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 // Debian's ser2net in front of a serial device, listening on 127.0.0.1 with a configuration made for the test,
@@ -21,28 +22,45 @@ struct Ser2NetFixture : ChildProcess
     // What ser2net does with a client that comes while another has the port: the new one takes the port over, or
     // is turned away (ser2net's default).
     enum class SecondClient { TakesOver, TurnedAway };
+    // TLS on the accepter (gensio's ssl layer) with the server's key and certificate; with clientAuth, clients
+    // must present a certificate found in <authdir>/<common name>/allowed_certs.
+    struct Tls
+    {
+        QString key;
+        QString cert;
+        bool clientAuth = false;
+        QString authdir;
+    };
 
     Ser2NetFixture(const QString &device, Mode mode, const QString &lineSettings = QStringLiteral("2400n81"),
-                   SecondClient second = SecondClient::TakesOver)
-        : mode(mode)
+                   SecondClient second = SecondClient::TakesOver, const std::optional<Tls> &tls = std::nullopt)
+        : mode(mode), tls(tls.has_value())
     {
         port = freePort();
-        const QString accepter = mode == Mode::Rfc2217 ? QStringLiteral("telnet(rfc2217),tcp") : QStringLiteral("tcp");
+        const QString ssl =
+            !tls ? QString()
+                 : QStringLiteral("ssl(key=%1,cert=%2%3),")
+                       .arg(tls->key, tls->cert, tls->clientAuth ? QStringLiteral(",clientauth") : QString());
+        const QString accepter =
+            (mode == Mode::Rfc2217 ? QStringLiteral("telnet(rfc2217),") : QString()) + ssl + QStringLiteral("tcp");
         QFile config(dir.filePath(QStringLiteral("ser2net.yaml")));
         if (!config.open(QIODevice::WriteOnly))
             return;
-        config.write(QStringLiteral("%YAML 1.1\n---\n"
-                                    "connection: &line\n"
-                                    "  accepter: %1,127.0.0.1,%2\n"
-                                    "  connector: serialdev,%3,%4,local\n"
-                                    "  options:\n"
-                                    "    kickolduser: %5\n"
-                                    "    mdns: false\n")
-                         .arg(accepter)
-                         .arg(port)
-                         .arg(device, lineSettings,
-                              second == SecondClient::TakesOver ? QStringLiteral("true") : QStringLiteral("false"))
-                         .toUtf8());
+        config.write(
+            QStringLiteral("%YAML 1.1\n---\n"
+                           "connection: &line\n"
+                           "  accepter: %1,127.0.0.1,%2\n"
+                           "  connector: serialdev,%3,%4,local\n"
+                           "  options:\n"
+                           "    kickolduser: %5\n"
+                           "    mdns: false\n"
+                           "%6")
+                .arg(accepter)
+                .arg(port)
+                .arg(device, lineSettings,
+                     second == SecondClient::TakesOver ? QStringLiteral("true") : QStringLiteral("false"),
+                     tls && !tls->authdir.isEmpty() ? QStringLiteral("    authdir: %1\n").arg(tls->authdir) : QString())
+                .toUtf8());
         config.close();
         // -n: stay in the foreground, as our child; -u: no UUCP lock files in the system's lock folder.
         if (!start(QStringLiteral("ser2net"),
@@ -70,7 +88,9 @@ struct Ser2NetFixture : ChildProcess
 
     QString address() const
     {
-        return QStringLiteral("%1://127.0.0.1:%2").arg(mode == Mode::Rfc2217 ? "rfc2217" : "tcp").arg(port);
+        return QStringLiteral("%1%2://127.0.0.1:%3")
+            .arg(mode == Mode::Rfc2217 ? "rfc2217" : "tcp", tls ? "+tls" : "")
+            .arg(port);
     }
 
     // A port on 127.0.0.1 that nobody listens on just now.
@@ -94,6 +114,7 @@ struct Ser2NetFixture : ChildProcess
     }
 
     Mode mode;
+    bool tls;
     QTemporaryDir dir;
     quint16 port = 0;
     bool started = false;

@@ -1,0 +1,132 @@
+#include "TrustStore.h"
+
+#include "Fingerprint.h"
+#include "common/DataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// One line of the file: the address and the fingerprint, or nothing for a blank line or a comment. (cppcheck does
+// not see the members read through the optional.)
+struct Line
+{
+    // cppcheck-suppress unusedStructMember
+    QString address;
+    // cppcheck-suppress unusedStructMember
+    QString fingerprint;
+};
+
+std::optional<Line> readLine(const QString &text, bool *ok)
+{
+    *ok = true;
+    const QString line = text.trimmed();
+    if (line.isEmpty() || line.startsWith(u'#'))
+        return std::nullopt;
+    const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
+    const std::optional<PortTarget> target =
+        parts.size() == 2 ? PortTarget::parse(QStringLiteral("tcp://") + parts[0]) : std::nullopt;
+    const std::optional<QString> fingerprint = parts.size() == 2 ? Fingerprint::parse(parts[1]) : std::nullopt;
+    if (!target || !fingerprint || TrustStore::address(*target) != parts[0]) {
+        *ok = false;
+        return std::nullopt;
+    }
+    return Line{parts[0], *fingerprint};
+}
+
+} // namespace
+
+TrustStore::TrustStore(QString filePath) : path_(std::move(filePath)) {}
+
+QString TrustStore::defaultPath()
+{
+    return QDir(DataFolder::path()).filePath(QStringLiteral("trusted-servers"));
+}
+
+QString TrustStore::address(const PortTarget &target)
+{
+    const QString host = target.host.contains(u':') ? u'[' + target.host + u']' : target.host;
+    return QStringLiteral("%1:%2").arg(host).arg(target.port);
+}
+
+bool TrustStore::load(QString *error)
+{
+    pins_.clear();
+    lines_.clear();
+    QFile file(path_);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("the trust file %1 cannot be read (%2)").arg(path_, file.errorString());
+        return false;
+    }
+    QMap<QString, QString> pins;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bool ok = true;
+        const std::optional<Line> line = readLine(lines[i], &ok);
+        if (ok && line && pins.contains(line->address))
+            ok = false;
+        if (!ok) {
+            *error = QStringLiteral("the trust file %1 is damaged at line %2 (each line must read \"host:port "
+                                    "fingerprint\", one line per address); nothing in it is trusted until that "
+                                    "line is mended or removed")
+                         .arg(path_)
+                         .arg(i + 1);
+            return false;
+        }
+        if (line)
+            pins.insert(line->address, line->fingerprint);
+    }
+    if (lines.size() > 0 && lines.last().isEmpty())
+        lines.removeLast();
+    pins_ = std::move(pins);
+    lines_ = lines;
+    return true;
+}
+
+std::optional<QString> TrustStore::pinned(const QString &address) const
+{
+    const auto it = pins_.constFind(address);
+    return it == pins_.cend() ? std::nullopt : std::optional(*it);
+}
+
+bool TrustStore::pin(const QString &address, const QString &fingerprint, QString *error)
+{
+    const std::optional<QString> canonical = Fingerprint::parse(fingerprint);
+    if (!canonical) {
+        *error = QStringLiteral("\"%1\" is not a SHA-256 fingerprint (32 bytes in hex)").arg(fingerprint);
+        return false;
+    }
+    if (!load(error))
+        return false;
+    const QString entry = address + u' ' + *canonical;
+    // The pin takes the place of the address's earlier line, so that the comments a person wrote stay put.
+    bool replaced = false;
+    for (QString &text : lines_) {
+        bool ok = true;
+        const std::optional<Line> line = readLine(text, &ok);
+        if (line && line->address == address) {
+            text = entry;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        lines_.append(entry);
+
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
+        *error = QStringLiteral("the folder of the trust file %1 cannot be made").arg(path_);
+        return false;
+    }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write((lines_.join(u'\n') + u'\n').toUtf8()) < 0
+        || !file.commit()) {
+        *error = QStringLiteral("the trust file %1 cannot be written (%2)").arg(path_, file.errorString());
+        return false;
+    }
+    pins_.insert(address, *canonical);
+    return true;
+}
