@@ -18,6 +18,13 @@ public:
         return box.exec() == QMessageBox::Yes;
     }
 
+    bool askYesNoWarning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
     void warn(QWidget *parent, const QString &title, const QString &text) override
     {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);

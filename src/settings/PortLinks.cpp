@@ -121,9 +121,10 @@ PortRow PortLinks::row(int n, const PortEntry &entry, const QList<SystemPort> &p
     case PortEntry::Kind::None: return {PortName::builtIn(n), QStringLiteral("none: the built-in port")};
     case PortEntry::Kind::Link:
         if (entry.target->isNetwork())
-            return {entry.text, entry.target->kind == PortTarget::Kind::Rfc2217
-                                    ? QStringLiteral("device server, RFC 2217")
-                                    : QStringLiteral("device server, raw TCP")};
+            return {entry.text,
+                    (entry.target->kind == PortTarget::Kind::Rfc2217 ? QStringLiteral("device server, RFC 2217")
+                                                                     : QStringLiteral("device server, raw TCP"))
+                        + (entry.target->tls ? QStringLiteral(" in TLS") : QString())};
         return {entry.text, withAbout(QStringLiteral("present"), aboutDevice(entry.device, ports))};
     case PortEntry::Kind::ById:
         return {entry.text,

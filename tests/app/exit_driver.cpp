@@ -30,6 +30,7 @@ class YesDesktop final : public Desktop
 {
 public:
     bool askYesNo(QWidget *, const QString &, const QString &) override { return true; }
+    bool askYesNoWarning(QWidget *, const QString &, const QString &) override { return true; }
     void warn(QWidget *, const QString &, const QString &text) override { QTextStream(stderr) << text << "\n"; }
     void beep() override {}
     void endProgram() override

@@ -120,7 +120,7 @@ private slots:
         QVERIFY(!f.isModal());
         QCOMPARE(f.windowTitle(), SettingsTexts::PortsTitle);
         QCOMPARE(f.palette().color(QPalette::Window), QColor(192, 192, 192));
-        QCOMPARE(f.size(), Twips::size(7800, 5235));
+        QCOMPARE(f.size(), Twips::size(7800, 8235));
         QCOMPARE(f.lstPorts->topLevelItemCount(), 9);
         QCOMPARE(row(f, 1), QStringLiteral("COM 1 | /dev/ttyS0 | none: the built-in port"));
         QCOMPARE(row(f, 9), QStringLiteral("COM 9 | /dev/ttyS8 | none: the built-in port"));
@@ -406,7 +406,7 @@ private slots:
         const QMap<QChar, QStringList> keys = accessKeys(&f);
         for (auto k = keys.begin(); k != keys.end(); ++k)
             QVERIFY2(k.value().size() == 1, qPrintable(k.value().join(QStringLiteral(", "))));
-        QCOMPARE(keys.size(), 9);
+        QCOMPARE(keys.size(), 13);
         QVERIFY(f.cmdAssign->isDefault());
 
         // Tab walks the controls in the order they stand.

@@ -17,6 +17,7 @@ public:
     {
         QString title;
         QString text;
+        bool warning = false; // asked with the warning icon, No the default (askYesNoWarning)
     };
 
     QList<bool> answers; // the next answers to askYesNo, taken from the front
@@ -32,6 +33,12 @@ public:
     {
         questions.append({title, text});
         return !answers.isEmpty() && answers.takeFirst();
+    }
+    bool askYesNoWarning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        const bool yes = askYesNo(parent, title, text);
+        questions.back().warning = true;
+        return yes;
     }
     void warn(QWidget *, const QString &title, const QString &text) override
     {
