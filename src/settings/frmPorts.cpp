@@ -328,6 +328,8 @@ void frmPorts::checkCertificate(int n, const PortTarget &target)
     const QPointer<frmPorts> self(this);
     QString error;
     const std::optional<ServerCertificate> certificate = TlsProbe::fetch(target, &error);
+    // The event loop ran meanwhile: the window may be gone with its owner.
+    // cppcheck-suppress knownConditionTrueFalse
     if (!self)
         return;
     checking_ = false;

@@ -135,14 +135,14 @@ struct Certificates
 struct TlsServer
 {
     explicit TlsServer(const QString &device, Certificates &certificates, const QString &ca = {},
-                       const QStringList &extensions = {})
+                       const QStringList &extensions = {}, const QString &authdir = {})
     {
         const QString name = QStringLiteral("devserver%1").arg(++made);
         if (!certificates.make(name, QStringLiteral("/CN=%1/O=Sonarelle tests").arg(name), ca, extensions))
             return;
-        server.emplace(device, Ser2NetFixture::Mode::Raw, QStringLiteral("2400n81"),
-                       Ser2NetFixture::SecondClient::TakesOver,
-                       Ser2NetFixture::Tls{certificates.key(name), certificates.cert(name), false, {}});
+        server.emplace(
+            device, Ser2NetFixture::Mode::Raw, QStringLiteral("2400n81"), Ser2NetFixture::SecondClient::TakesOver,
+            Ser2NetFixture::Tls{certificates.key(name), certificates.cert(name), !authdir.isEmpty(), authdir});
         fingerprint = Certificates::fingerprint(certificates.cert(name));
         started = server->started && !fingerprint.isEmpty();
     }
@@ -793,6 +793,43 @@ private slots:
         QCOMPARE(fs::status(QFile::encodeName(identity.keyPath()).toStdString()).permissions(),
                  fs::perms::owner_read | fs::perms::owner_write);
         QVERIFY(!shown().contains(QStringLiteral("PRIVATE")));
+    }
+
+    // The certificate as the window shows it is what a device server that checks its clients needs: copied into
+    // the server's allowed_certs, a connect through the window goes through.
+    void aServerThatChecksClientsTakesTheCertificateShown()
+    {
+        WindowFixture f;
+        QVERIFY(f.line.started);
+        f.window.mnuPorts_Click();
+        frmPorts &ports = f.window.Ports();
+        ports.txtCommonName->setText(QStringLiteral("operator-7"));
+        ports.cmdMakeIdentity->click();
+        ports.cmdCopy->click();
+
+        QTemporaryDir authdir;
+        const QString allowed = authdir.filePath(QStringLiteral("operator-7/allowed_certs"));
+        QVERIFY(QDir().mkpath(allowed));
+        QFile copied(QDir(allowed).filePath(QStringLiteral("sonarelle.pem")));
+        QVERIFY(copied.open(QIODevice::WriteOnly));
+        QVERIFY(copied.write(QGuiApplication::clipboard()->text().toLatin1()) > 0);
+        copied.close();
+        QVERIFY(Certificates::run({QStringLiteral("rehash"), allowed}));
+        Certificates certificates;
+        TlsServer server(f.line.emulator.device(), certificates, {}, {}, authdir.path());
+        QVERIFY(server.started);
+
+        choose(ports, 1);
+        chooseNetwork(ports, "127.0.0.1", QString::number(server.server->port), "Raw TCP in TLS");
+        desktop().answers = {true, true}; // replace the emulator's link; trust
+        ports.cmdAssign->click();
+        QCOMPARE(desktop().questions.size(), 2);
+        QCOMPARE(pinned(server.address()), server.fingerprint);
+        probe(f.window).cmdConnect()->click();
+        QTRY_COMPARE(WindowLook::banners(f.window), QStringList{"Connected"});
+        QVERIFY(f.line.received.startsWith("90x"));
+        probe(f.window).cmdConnect()->click();
+        QVERIFY2(desktop().warnings.isEmpty(), qPrintable(desktop().warnings.value(0).text));
     }
 
     void keyboard()
