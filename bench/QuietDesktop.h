@@ -8,6 +8,7 @@ class QuietDesktop final : public Desktop
 {
 public:
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    bool askYesNoWarning(QWidget *, const QString &, const QString &) override { return false; }
     void warn(QWidget *, const QString &, const QString &text) override
     {
         ++warnings;

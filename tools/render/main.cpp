@@ -39,6 +39,7 @@ class QuietDesktop final : public Desktop
 {
 public:
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    bool askYesNoWarning(QWidget *, const QString &, const QString &) override { return false; }
     void warn(QWidget *, const QString &title, const QString &text) override
     {
         QTextStream(stderr) << "(box not shown) " << title << ": " << text << '\n';
