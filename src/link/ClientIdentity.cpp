@@ -61,6 +61,7 @@ bool addExtension(X509 *certificate, int nid, const char *value)
 }
 
 // A self-signed certificate for the key: a client's, which a server trusts because it holds this very certificate.
+// No key usage: with one, it would have to allow signing certificates for OpenSSL to take it as self-signed.
 Certificate selfSigned(EVP_PKEY *key, const QByteArray &commonName)
 {
     Certificate certificate(X509_new());
@@ -81,7 +82,6 @@ Certificate selfSigned(EVP_PKEY *key, const QByteArray &commonName)
                                                     int(commonName.size()), -1, 0)
                       && X509_set_issuer_name(certificate.get(), name)
                       && addExtension(certificate.get(), NID_basic_constraints, "critical,CA:FALSE")
-                      && addExtension(certificate.get(), NID_key_usage, "critical,digitalSignature")
                       && addExtension(certificate.get(), NID_ext_key_usage, "clientAuth")
                       && addExtension(certificate.get(), NID_subject_key_identifier, "hash")
                       && X509_sign(certificate.get(), key, EVP_sha256()) > 0;

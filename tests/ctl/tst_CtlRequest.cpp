@@ -115,7 +115,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("no command") << QStringList{} << "Name a command: status, set, proof on|off or check.";
+        QTest::newRow("no command") << QStringList{} << "Name a command: status, set, proof on|off, check or trust.";
         QTest::newRow("unknown command") << QStringList{"reboot"} << "There is no command \"reboot\".";
         QTest::newRow("unknown option") << QStringList{"status", "--speed", "9600"} << "Unknown option 'speed'.";
         QTest::newRow("a word too many") << QStringList{"status", "now"} << "status takes no further words.";
@@ -158,6 +158,14 @@ private slots:
             << QStringList{"check", "--expect", ","} << "--expect names no setting.";
         QTest::newRow("check: a setting")
             << QStringList{"check", "--low", "0"} << "--peak, --density, --high and --low go with set.";
+        QTest::newRow("--fingerprint with status")
+            << QStringList{"status", "--fingerprint", QString(64, u'a')} << "--fingerprint goes with trust.";
+        QTest::newRow("trust: a fingerprint a byte short")
+            << QStringList{"trust", "--fingerprint", QString(62, u'a')}
+            << "--fingerprint takes a SHA-256 fingerprint (32 bytes in hex), not \"" + QString(62, u'a') + "\".";
+        QTest::newRow("trust through the modem")
+            << QStringList{"trust", "--modem"}
+            << "trust takes --port (or the settings' port), --settings and --fingerprint.";
     }
 
     void refused()

@@ -42,7 +42,7 @@ deb=$(ls "$scratch"/package/sonarelle_*.deb)
 dpkg-deb -x "$deb" "$root"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in fonts-liberation fonts-dejavu-core libqt6widgets6 libqt6serialport6 libqt6network6 libtelnet2; do
+for needed in fonts-liberation fonts-dejavu-core libqt6widgets6 libqt6serialport6 libqt6network6 libtelnet2 libssl3; do
     [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed"
 done
 description=$(dpkg-deb -f "$deb" Description)
@@ -83,7 +83,7 @@ widgets=$(ldd "$ctl" | grep -c Widgets || true)
 # The man page is made from the program's own help, whose options it must list.
 man_page=$(gzip -dc "$prefix/share/man/man1/sonarelle-ctl.1.gz") || fail "the man page is no gzip file"
 grep -q '^\.TH SONARELLE-CTL "1"' <<<"$man_page" || fail "the man page has no title line for sonarelle-ctl(1)"
-for option in prometheus expect; do
+for option in prometheus expect fingerprint; do
     grep -qF -- "\\-\\-$option" <<<"$man_page" || fail "the man page does not list --$option"
 done
 # The completion as bash runs it, without the bash-completion package.
