@@ -72,7 +72,7 @@ frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), link
     setWindowTitle(SettingsTexts::PortsTitle);
     setWindowIcon(ProgramIcon::icon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips::size(7800, 8235));
+    setFixedSize(Twips::size(7800, 8595));
     setFont(Fonts::font(Fonts::Face::MSSansSerif, 8.25));
     paintWindowGrey(this);
 
@@ -117,7 +117,7 @@ frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), link
     fraIdentity = place(new QGroupBox(QStringLiteral("This computer's certificate, for device servers that check "
                                                      "their clients"),
                                       this),
-                        120, 4620, 7560, 2880);
+                        120, 4620, 7560, 3240);
     txtCommonName = place(new QLineEdit(fraIdentity), 1320, 315, 2400, 285);
     txtCommonName->setAccessibleName(QStringLiteral("Common name"));
     txtCommonName->setToolTip(QStringLiteral("The name the certificate is made for: the user the device server "
@@ -125,30 +125,30 @@ frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), link
     lblCommonName = place(label(fraIdentity, QStringLiteral("Common na&me"), txtCommonName), 120, 330, 1200, 255);
     cmdMakeIdentity = place(new QPushButton(QStringLiteral("Ma&ke new"), fraIdentity), 3840, 270, 1095, 375);
     cmdMakeIdentity->setToolTip(QStringLiteral("Make a new key and a self-signed certificate for this computer"));
-    lblIdentity = place(new QLabel(fraIdentity), 120, 720, 7320, 435);
+    lblIdentity = place(new QLabel(fraIdentity), 120, 720, 7320, 645);
     lblIdentity->setAccessibleName(QStringLiteral("This computer's certificate"));
     lblIdentity->setWordWrap(true);
     lblIdentity->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    txtCertificate = place(new QPlainTextEdit(fraIdentity), 120, 1470, 6120, 1290);
+    txtCertificate = place(new QPlainTextEdit(fraIdentity), 120, 1710, 6120, 1380);
     txtCertificate->setReadOnly(true);
     txtCertificate->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtCertificate->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtCertificate->setAccessibleName(QStringLiteral("Certificate in PEM"));
     lblCertificate = place(
         label(fraIdentity, QStringLiteral("Certi&ficate to put in the device server's allowed_certs:"), txtCertificate),
-        120, 1200, 6120, 255);
-    cmdCopy = place(new QPushButton(QStringLiteral("Cop&y"), fraIdentity), 6360, 1470, 1095, 375);
+        120, 1440, 6120, 255);
+    cmdCopy = place(new QPushButton(QStringLiteral("Cop&y"), fraIdentity), 6360, 1710, 1095, 375);
     cmdCopy->setToolTip(QStringLiteral("Put the certificate on the clipboard"));
 
-    lblCheck = place(new QLabel(this), 1335, 7620, 3825, 495);
+    lblCheck = place(new QLabel(this), 1335, 7980, 3825, 495);
     lblCheck->setAccessibleName(QStringLiteral("Certificate check"));
     lblCheck->setWordWrap(true);
-    cmdRefresh = place(new QPushButton(QStringLiteral("&Refresh"), this), 120, 7620, 1095, 495);
+    cmdRefresh = place(new QPushButton(QStringLiteral("&Refresh"), this), 120, 7980, 1095, 495);
     cmdRefresh->setToolTip(QStringLiteral("Read the system's serial ports and the COM ports again"));
-    cmdAssign = place(new QPushButton(QStringLiteral("&Assign"), this), 5280, 7620, 1095, 495);
+    cmdAssign = place(new QPushButton(QStringLiteral("&Assign"), this), 5280, 7980, 1095, 495);
     cmdAssign->setToolTip(QStringLiteral("Let the chosen COM port stand for the choice above, now"));
     cmdAssign->setDefault(true);
-    cmdClose = place(new QPushButton(QStringLiteral("&Close"), this), 6480, 7620, 1095, 495);
+    cmdClose = place(new QPushButton(QStringLiteral("&Close"), this), 6480, 7980, 1095, 495);
 
     const QList<QWidget *> order{lstPorts,       optSerial,   cmbSerial, optNetwork,    txtHost,
                                  txtTcpPort,     cmbProtocol, optNone,   txtCommonName, cmdMakeIdentity,

@@ -225,7 +225,7 @@ private slots:
         QVERIFY(!f.isModal());
         QCOMPARE(f.windowTitle(), SettingsTexts::PortsTitle);
         QCOMPARE(f.palette().color(QPalette::Window), QColor(192, 192, 192));
-        QCOMPARE(f.size(), Twips::size(7800, 8235));
+        QCOMPARE(f.size(), Twips::size(7800, 8595));
         QCOMPARE(f.lstPorts->topLevelItemCount(), 9);
         QCOMPARE(row(f, 1), QStringLiteral("COM 1 | /dev/ttyS0 | none: the built-in port"));
         QCOMPARE(row(f, 9), QStringLiteral("COM 9 | /dev/ttyS8 | none: the built-in port"));
