@@ -110,6 +110,13 @@ QString SettingsTexts::notPinned(const QString &port, const QString &why)
         .arg(why, port);
 }
 
+QString SettingsTexts::pinState(bool storeRead, const std::optional<QString> &fingerprint)
+{
+    if (!storeRead)
+        return QStringLiteral("; the trust file cannot be read");
+    return fingerprint ? QStringLiteral("; certificate pinned") : QStringLiteral("; no certificate pinned");
+}
+
 QString SettingsTexts::identity(const QString &commonName, const QString &fingerprint)
 {
     return QStringLiteral("Common name %1\nSHA-256 fingerprint %2").arg(commonName, fingerprint);

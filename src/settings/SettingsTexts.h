@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Every text of the connection settings that the operator reads in a box: the settings file's load and save
 // messages, and the Ports window's questions and messages with the reasons they give. The tests compare against
 // the same texts.
@@ -42,6 +44,8 @@ QString trustChanged(const QString &port, const ServerCertificate &certificate);
 QString notChecked(const QString &port, const QString &target, const QString &why);
 QString notCurrent(const QString &port, const QString &target, const QString &why);
 QString notPinned(const QString &port, const QString &why);
+// What the list adds to the state of a TLS address: whether a fingerprint is pinned for it.
+QString pinState(bool storeRead, const std::optional<QString> &fingerprint);
 
 // This computer's certificate, for device servers that check their clients.
 inline const QString NoIdentity = QStringLiteral("This computer has no certificate yet. Make one for a device server "

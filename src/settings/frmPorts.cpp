@@ -214,8 +214,14 @@ void frmPorts::fillSerialChoices()
 
 void frmPorts::fillPortList()
 {
+    TrustStore store;
+    QString storeTrouble;
+    const bool storeRead = store.load(&storeTrouble);
     for (int n = PortLinks::First; n <= PortLinks::Last; ++n) {
-        const PortRow row = PortLinks::row(n, links_.entry(n), ports_);
+        const PortEntry entry = links_.entry(n);
+        PortRow row = PortLinks::row(n, entry, ports_);
+        if (entry.kind == PortEntry::Kind::Link && entry.target->tls)
+            row.state += SettingsTexts::pinState(storeRead, store.pinned(TrustStore::address(*entry.target)));
         QTreeWidgetItem *item = lstPorts->topLevelItem(n - PortLinks::First);
         item->setText(1, row.standsFor);
         item->setText(2, row.state);
@@ -358,8 +364,12 @@ void frmPorts::trust(int n, const ServerCertificate &certificate)
         certificate.pin == ServerCertificate::Pin::Differs
             ? desktop.askYesNoWarning(this, SettingsTexts::PortsTitle, SettingsTexts::trustChanged(label, certificate))
             : desktop.askYesNo(this, SettingsTexts::PortsTitle, SettingsTexts::trustNew(label, certificate));
+    if (!yes)
+        return;
     QString error;
-    if (yes && !TrustStore().pin(certificate.address, certificate.fingerprint, &error))
+    const bool pinned = TrustStore().pin(certificate.address, certificate.fingerprint, &error);
+    fillPortList();
+    if (!pinned)
         desktop.warn(this, SettingsTexts::PortsTitle, SettingsTexts::notPinned(label, error));
 }
 

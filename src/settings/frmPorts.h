@@ -31,7 +31,8 @@ class frmPorts : public QDialog
     Q_OBJECT
 
 public:
-    // `folder` holds the links: the program's data folder.
+    // `folder` holds the links: the program's data folder. The pins and this computer's certificate are where
+    // the line reads them (TrustStore, ClientIdentity).
     frmPorts(QWidget *owner, const QString &folder);
 
     // Reads the system's serial ports and what each COM n stands for, again (and when the window opens).

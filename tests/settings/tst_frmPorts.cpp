@@ -522,7 +522,8 @@ private slots:
         ports.cmdAssign->click();
         const QString target = QStringLiteral("tcp+tls://%1").arg(server.address());
         QCOMPARE(linkText(com(1)), target);
-        QCOMPARE(row(ports, 1), QStringLiteral("COM 1 | %1 | device server, raw TCP in TLS").arg(target));
+        QCOMPARE(row(ports, 1),
+                 QStringLiteral("COM 1 | %1 | device server, raw TCP in TLS; no certificate pinned").arg(target));
         QCOMPARE(desktop().questions.size(), 2);
         const FakeDesktop::Box asked = desktop().questions[1];
         QCOMPARE(asked.title, SettingsTexts::PortsTitle);
@@ -549,6 +550,8 @@ private slots:
         QCOMPARE(desktop().questions.size(), 1);
         QCOMPARE(desktop().questions.front().text, asked.text);
         QCOMPARE(pinned(server.address()), server.fingerprint);
+        QCOMPARE(row(ports, 1),
+                 QStringLiteral("COM 1 | %1 | device server, raw TCP in TLS; certificate pinned").arg(target));
         ports.cmdAssign->click();
         QCOMPARE(desktop().questions.size(), 1);
 
@@ -598,6 +601,37 @@ private slots:
         f.cmdAssign->click();
         QCOMPARE(desktop().questions.size(), 2);
         QVERIFY(desktop().warnings.isEmpty());
+    }
+
+    // A damaged trust file is left for a person to mend: the list says so, and Yes is told that nothing was pinned.
+    void aDamagedTrustFileIsLeftAsItIs()
+    {
+        EmulatorFixture line(true, 9);
+        QVERIFY(line.started);
+        Certificates certificates;
+        TlsServer server(line.emulator.device(), certificates);
+        QVERIFY(server.started);
+        QFile damaged(TrustStore::defaultPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        QVERIFY(damaged.write("127.0.0.1:4001 not-a-fingerprint\n") > 0);
+        damaged.close();
+
+        frmMain w;
+        frmPorts &f = w.Ports();
+        w.mnuPorts_Click();
+        choose(f, 6);
+        chooseNetwork(f, "127.0.0.1", QString::number(server.server->port), "Raw TCP in TLS");
+        desktop().answers = {true};
+        f.cmdAssign->click();
+        QCOMPARE(desktop().questions.size(), 1);
+        QCOMPARE(desktop().warnings.size(), 1);
+        const QString told = desktop().warnings.front().text;
+        QVERIFY2(told.startsWith(QStringLiteral("The certificate could not be trusted: ")), qPrintable(told));
+        QVERIFY(told.contains(TrustStore::defaultPath()));
+        QVERIFY(told.endsWith(QStringLiteral("A connect on COM 6 is refused until it is.")));
+        QVERIFY(row(f, 6).endsWith(QStringLiteral("device server, raw TCP in TLS; the trust file cannot be read")));
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QCOMPARE(damaged.readAll(), QByteArrayLiteral("127.0.0.1:4001 not-a-fingerprint\n"));
     }
 
     // A certificate valid for the host under the certificate authorities the system trusts needs no question,
