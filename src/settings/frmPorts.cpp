@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -195,6 +196,16 @@ void frmPorts::showEvent(QShowEvent *event)
         showIdentity();
     }
     QDialog::showEvent(event);
+}
+
+void frmPorts::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in the common name makes the certificate; it must not assign a port chosen but not yet meant.
+    if (txtCommonName->hasFocus() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        cmdMakeIdentity->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmPorts::fillSerialChoices()

@@ -764,8 +764,14 @@ private slots:
         QVERIFY(f.txtCertificate->isReadOnly());
         QVERIFY(!f.cmdCopy->isEnabled());
 
+        // Enter in the common name makes the certificate, and assigns nothing.
+        choose(f, 6);
+        chooseNetwork(f, "devserver", "4001", "Raw TCP");
         f.txtCommonName->setText(QStringLiteral("operator-7"));
-        f.cmdMakeIdentity->click();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.txtCommonName->setFocus();
+        QTest::keyClick(f.txtCommonName, Qt::Key_Return);
+        QVERIFY(!QFileInfo(com(6)).isSymLink());
         QVERIFY(desktop().questions.isEmpty());
         QVERIFY2(desktop().warnings.isEmpty(), qPrintable(desktop().warnings.value(0).text));
         const ClientIdentity identity;
