@@ -149,6 +149,9 @@ void NetworkTransport::close()
 {
     drain();
     socket_->disconnectFromHost();
+    // TLS ends with a word of its own (close_notify), which must leave before the connection goes.
+    if (target_.tls && socket_->state() != QAbstractSocket::UnconnectedState)
+        socket_->waitForDisconnected(int(Pacing::NetworkRefusalWait.count()));
     socket_->abort();
 }
 

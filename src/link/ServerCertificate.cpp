@@ -36,6 +36,12 @@ bool ServerCertificate::trusted() const
 ServerCertificate ServerCertificate::judge(const QString &address, const QString &host,
                                            const QList<QSslCertificate> &chain, const std::optional<QString> &pinned)
 {
+    return presented(address, chain, !chain.isEmpty() && QSslCertificate::verify(chain, host).isEmpty(), pinned);
+}
+
+ServerCertificate ServerCertificate::presented(const QString &address, const QList<QSslCertificate> &chain,
+                                               bool validForHost, const std::optional<QString> &pinned)
+{
     ServerCertificate c;
     c.address = address;
     if (chain.isEmpty())
@@ -47,7 +53,7 @@ ServerCertificate ServerCertificate::judge(const QString &address, const QString
     c.notBefore = own.effectiveDate().toUTC();
     c.notAfter = own.expiryDate().toUTC();
     c.pem = own.toPem();
-    c.validForHost = QSslCertificate::verify(chain, host).isEmpty();
+    c.validForHost = validForHost;
     if (pinned) {
         c.pinnedFingerprint = *pinned;
         c.pin = *pinned == c.fingerprint ? Pin::Matches : Pin::Differs;

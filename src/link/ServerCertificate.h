@@ -42,4 +42,7 @@ struct ServerCertificate
     // pin given (empty: none).
     static ServerCertificate judge(const QString &address, const QString &host, const QList<QSslCertificate> &chain,
                                    const std::optional<QString> &pinned);
+    // The same, with the check against the system's certificate authorities done already (by the handshake).
+    static ServerCertificate presented(const QString &address, const QList<QSslCertificate> &chain, bool validForHost,
+                                       const std::optional<QString> &pinned);
 };

@@ -15,12 +15,11 @@
 
 namespace {
 
-QSslConfiguration asked()
+QSslConfiguration asked(QSslSocket::PeerVerifyMode mode)
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
-    // The certificate is asked for and judged by us after the handshake; no byte of the line goes before that.
-    configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
+    configuration.setPeerVerifyMode(mode);
     return configuration;
 }
 
@@ -28,7 +27,12 @@ QSslConfiguration asked()
 
 void TlsLine::prepare(QSslSocket *socket)
 {
-    QSslConfiguration configuration = asked();
+    // Qt checks the certificate against the system's certificate authorities and the host name during the
+    // handshake (which costs nothing more; checking it afterwards loads every authority anew, a sixth of a
+    // second), and its errors are let pass here: the certificate is judged by us from them and the pin once the
+    // handshake is done, and no byte of the line goes before that.
+    QSslConfiguration configuration = asked(QSslSocket::VerifyPeer);
+    QObject::connect(socket, &QSslSocket::sslErrors, socket, [socket] { socket->ignoreSslErrors(); });
     QSslCertificate certificate;
     QSslKey key;
     if (ClientIdentity().load(&certificate, &key)) {
@@ -93,7 +97,7 @@ QString TlsLine::failure(const QSslSocket *socket)
 bool TlsLine::spoken(const PortTarget &target, QDeadlineTimer deadline, const bool *cancelled)
 {
     QSslSocket socket;
-    socket.setSslConfiguration(asked());
+    socket.setSslConfiguration(asked(QSslSocket::QueryPeer));
     socket.connectToHostEncrypted(target.host, target.port);
     EventWait::until([&socket] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; },
                      deadline, cancelled);
@@ -114,8 +118,8 @@ ServerCertificate TlsLine::judge(const QSslSocket *socket, const PortTarget &tar
     const QString address = TrustStore::address(target);
     TrustStore store;
     const bool loaded = store.load(storeTrouble);
-    return ServerCertificate::judge(address, target.host, socket->peerCertificateChain(),
-                                    loaded ? store.pinned(address) : std::nullopt);
+    return ServerCertificate::presented(address, socket->peerCertificateChain(), socket->sslHandshakeErrors().isEmpty(),
+                                        loaded ? store.pinned(address) : std::nullopt);
 }
 
 bool TlsLine::trusted(const QSslSocket *socket, const PortTarget &target, int port, QString *reason)

@@ -369,6 +369,7 @@ private slots:
         QCOMPARE(r.status, 0);
         QCOMPARE(line.far.processor.pp, 2);
         r = run(QStringLiteral("proof"), {QStringLiteral("on")});
+        QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         QCOMPARE(line.far.processor.proof, 1);
     }
