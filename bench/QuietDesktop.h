@@ -12,6 +12,7 @@ public:
     {
         return std::nullopt;
     }
+    bool askYesNoWarning(QWidget *, const QString &, const QString &) override { return false; }
     void warn(QWidget *, const QString &, const QString &text) override
     {
         ++warnings;

@@ -28,6 +28,13 @@ public:
         return ok ? std::optional(typed) : std::nullopt;
     }
 
+    bool askYesNoWarning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
     void warn(QWidget *parent, const QString &title, const QString &text) override
     {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);

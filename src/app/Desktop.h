@@ -18,6 +18,9 @@ public:
     // A modal prompt for one line of text, `text` filled in; nothing when it is cancelled.
     virtual std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
                                            const QString &text) = 0;
+    // The same with the warning icon and No the default button: for a step that is safe only when the operator
+    // has read why it may not be, so that Enter does not take it.
+    virtual bool askYesNoWarning(QWidget *parent, const QString &title, const QString &text) = 0;
     // A modal message with an OK button and the warning icon.
     virtual void warn(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void beep() = 0;

@@ -1,21 +1,30 @@
 #include "frmPorts.h"
 
 #include "app/Desktop.h"
+#include "link/ClientIdentity.h"
 #include "link/PortName.h"
-#include "link/PortTarget.h"
+#include "link/TlsProbe.h"
+#include "link/TlsTexts.h"
+#include "link/TrustStore.h"
 #include "panel/Fonts.h"
 #include "panel/ProgramIcon.h"
 #include "panel/Twips.h"
 #include "panel/WindowGrey.h"
 #include "settings/SettingsTexts.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -23,6 +32,12 @@
 #include <QTreeWidget>
 
 namespace {
+
+// The protocol choices, in the order cmbProtocol lists them: RFC 2217 and raw TCP, plain and then in TLS.
+int protocolIndex(const PortTarget &target)
+{
+    return (target.kind == PortTarget::Kind::Rfc2217 ? 0 : 1) + (target.tls ? 2 : 0);
+}
 
 template <typename Control>
 Control *place(Control *control, int left, int top, int width, int height)
@@ -58,7 +73,7 @@ frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), link
     setWindowTitle(SettingsTexts::PortsTitle);
     setWindowIcon(ProgramIcon::icon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips::size(7800, 5235));
+    setFixedSize(Twips::size(7800, 8595));
     setFont(Fonts::font(Fonts::Face::MSSansSerif, 8.25));
     paintWindowGrey(this);
 
@@ -81,31 +96,64 @@ frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), link
     cmbSerial = place(new QComboBox(fraAssign), 1680, 270, 5760, 315);
     cmbSerial->setAccessibleName(QStringLiteral("Serial port of the system"));
     optNetwork = place(new QRadioButton(QStringLiteral("Net&work"), fraAssign), 120, 720, 1440, 255);
-    txtHost = place(new QLineEdit(fraAssign), 2160, 705, 2520, 285);
+    txtHost = place(new QLineEdit(fraAssign), 2160, 705, 2160, 285);
     txtHost->setAccessibleName(QStringLiteral("Host"));
     txtHost->setToolTip(QStringLiteral("The device server's host name or IP address"));
     lblHost = place(label(fraAssign, QStringLiteral("&Host"), txtHost), 1680, 720, 480, 255);
-    txtTcpPort = place(new QLineEdit(fraAssign), 5280, 705, 720, 285);
+    txtTcpPort = place(new QLineEdit(fraAssign), 4920, 705, 720, 285);
     txtTcpPort->setValidator(new QIntValidator(1, 65535, txtTcpPort));
     txtTcpPort->setAccessibleName(QStringLiteral("TCP port"));
     txtTcpPort->setToolTip(QStringLiteral("The device server's TCP port for this line, 1 to 65535"));
-    lblTcpPort = place(label(fraAssign, QStringLiteral("Por&t"), txtTcpPort), 4800, 720, 480, 255);
-    cmbProtocol = place(new QComboBox(fraAssign), 6120, 690, 1320, 315);
-    cmbProtocol->addItems({QStringLiteral("RFC 2217"), QStringLiteral("Raw TCP")});
+    lblTcpPort = place(label(fraAssign, QStringLiteral("Por&t"), txtTcpPort), 4440, 720, 480, 255);
+    cmbProtocol = place(new QComboBox(fraAssign), 5760, 690, 1680, 315);
+    cmbProtocol->addItems({QStringLiteral("RFC 2217"), QStringLiteral("Raw TCP"), QStringLiteral("RFC 2217 in TLS"),
+                           QStringLiteral("Raw TCP in TLS")});
     cmbProtocol->setAccessibleName(QStringLiteral("Protocol"));
     cmbProtocol->setToolTip(QStringLiteral("RFC 2217 when the device server sets the line's speed and format itself; "
-                                           "raw TCP when the server's port is set up for 2400,n,8,1"));
+                                           "raw TCP when the server's port is set up for 2400,n,8,1. In TLS when "
+                                           "the server's port has an ssl accepter: its certificate is checked "
+                                           "when you assign it"));
     optNone = place(new QRadioButton(QStringLiteral("&None: the built-in port"), fraAssign), 120, 1140, 3600, 255);
 
-    cmdRefresh = place(new QPushButton(QStringLiteral("&Refresh"), this), 120, 4620, 1095, 495);
+    fraIdentity = place(new QGroupBox(QStringLiteral("This computer's certificate, for device servers that check "
+                                                     "their clients"),
+                                      this),
+                        120, 4620, 7560, 3240);
+    txtCommonName = place(new QLineEdit(fraIdentity), 1320, 315, 2400, 285);
+    txtCommonName->setAccessibleName(QStringLiteral("Common name"));
+    txtCommonName->setToolTip(QStringLiteral("The name the certificate is made for: the user the device server "
+                                             "knows this computer by"));
+    lblCommonName = place(label(fraIdentity, QStringLiteral("Common na&me"), txtCommonName), 120, 330, 1200, 255);
+    cmdMakeIdentity = place(new QPushButton(QStringLiteral("Ma&ke new"), fraIdentity), 3840, 270, 1095, 375);
+    cmdMakeIdentity->setToolTip(QStringLiteral("Make a new key and a self-signed certificate for this computer"));
+    lblIdentity = place(new QLabel(fraIdentity), 120, 720, 7320, 645);
+    lblIdentity->setAccessibleName(QStringLiteral("This computer's certificate"));
+    lblIdentity->setWordWrap(true);
+    lblIdentity->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    txtCertificate = place(new QPlainTextEdit(fraIdentity), 120, 1710, 6120, 1380);
+    txtCertificate->setReadOnly(true);
+    txtCertificate->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtCertificate->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtCertificate->setAccessibleName(QStringLiteral("Certificate in PEM"));
+    lblCertificate = place(
+        label(fraIdentity, QStringLiteral("Certi&ficate to put in the device server's allowed_certs:"), txtCertificate),
+        120, 1440, 6120, 255);
+    cmdCopy = place(new QPushButton(QStringLiteral("Cop&y"), fraIdentity), 6360, 1710, 1095, 375);
+    cmdCopy->setToolTip(QStringLiteral("Put the certificate on the clipboard"));
+
+    lblCheck = place(new QLabel(this), 1335, 7980, 3825, 495);
+    lblCheck->setAccessibleName(QStringLiteral("Certificate check"));
+    lblCheck->setWordWrap(true);
+    cmdRefresh = place(new QPushButton(QStringLiteral("&Refresh"), this), 120, 7980, 1095, 495);
     cmdRefresh->setToolTip(QStringLiteral("Read the system's serial ports and the COM ports again"));
-    cmdAssign = place(new QPushButton(QStringLiteral("&Assign"), this), 5280, 4620, 1095, 495);
+    cmdAssign = place(new QPushButton(QStringLiteral("&Assign"), this), 5280, 7980, 1095, 495);
     cmdAssign->setToolTip(QStringLiteral("Let the chosen COM port stand for the choice above, now"));
     cmdAssign->setDefault(true);
-    cmdClose = place(new QPushButton(QStringLiteral("&Close"), this), 6480, 4620, 1095, 495);
+    cmdClose = place(new QPushButton(QStringLiteral("&Close"), this), 6480, 7980, 1095, 495);
 
-    const QList<QWidget *> order{lstPorts,    optSerial, cmbSerial, optNetwork, txtHost, txtTcpPort,
-                                 cmbProtocol, optNone,   cmdAssign, cmdRefresh, cmdClose};
+    const QList<QWidget *> order{lstPorts,       optSerial,   cmbSerial, optNetwork,    txtHost,
+                                 txtTcpPort,     cmbProtocol, optNone,   txtCommonName, cmdMakeIdentity,
+                                 txtCertificate, cmdCopy,     cmdAssign, cmdRefresh,    cmdClose};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -115,9 +163,12 @@ frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), link
     connect(cmdRefresh, &QPushButton::clicked, this, &frmPorts::cmdRefresh_Click);
     connect(cmdAssign, &QPushButton::clicked, this, &frmPorts::cmdAssign_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmPorts::cmdClose_Click);
+    connect(cmdMakeIdentity, &QPushButton::clicked, this, &frmPorts::cmdMakeIdentity_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &frmPorts::cmdCopy_Click);
 
     optNone->setChecked(true);
     lstPorts_Click();
+    showIdentity();
     lstPorts->setFocus();
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -142,8 +193,19 @@ void frmPorts::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         cmdRefresh_Click();
         lstPorts_Click();
+        showIdentity();
     }
     QDialog::showEvent(event);
+}
+
+void frmPorts::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in the common name makes the certificate; it must not assign a port chosen but not yet meant.
+    if (txtCommonName->hasFocus() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        cmdMakeIdentity->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmPorts::fillSerialChoices()
@@ -163,8 +225,14 @@ void frmPorts::fillSerialChoices()
 
 void frmPorts::fillPortList()
 {
+    TrustStore store;
+    QString storeTrouble;
+    const bool storeRead = store.load(&storeTrouble);
     for (int n = PortLinks::First; n <= PortLinks::Last; ++n) {
-        const PortRow row = PortLinks::row(n, links_.entry(n), ports_);
+        const PortEntry entry = links_.entry(n);
+        PortRow row = PortLinks::row(n, entry, ports_);
+        if (entry.kind == PortEntry::Kind::Link && entry.target->tls)
+            row.state += SettingsTexts::pinState(storeRead, store.pinned(TrustStore::address(*entry.target)));
         QTreeWidgetItem *item = lstPorts->topLevelItem(n - PortLinks::First);
         item->setText(1, row.standsFor);
         item->setText(2, row.state);
@@ -184,7 +252,7 @@ void frmPorts::lstPorts_Click()
         optNetwork->setChecked(true);
         txtHost->setText(e.target->host);
         txtTcpPort->setText(QString::number(e.target->port));
-        cmbProtocol->setCurrentIndex(e.target->kind == PortTarget::Kind::Rfc2217 ? 0 : 1);
+        cmbProtocol->setCurrentIndex(protocolIndex(*e.target));
     } else if (e.target) {
         optSerial->setChecked(true);
         // The system's port by the name written, or by the device it leads to (a link made by hand to
@@ -216,7 +284,8 @@ std::optional<QString> frmPorts::chosenTarget()
         return device.isEmpty() ? std::nullopt : std::optional(device);
     }
     PortTarget address;
-    address.kind = cmbProtocol->currentIndex() == 0 ? PortTarget::Kind::Rfc2217 : PortTarget::Kind::Tcp;
+    address.kind = cmbProtocol->currentIndex() % 2 == 0 ? PortTarget::Kind::Rfc2217 : PortTarget::Kind::Tcp;
+    address.tls = cmbProtocol->currentIndex() >= 2;
     address.host = txtHost->text().trimmed();
     if (address.host.startsWith(u'[') && address.host.endsWith(u']'))
         address.host = address.host.mid(1, address.host.size() - 2);
@@ -246,19 +315,110 @@ void frmPorts::cmdAssign_Click()
     if (!target)
         return;
     const PortEntry now = links_.entry(n);
-    if (target->isEmpty() ? now.kind == PortEntry::Kind::None : now.text == *target)
-        return cmdRefresh_Click(); // already so
-    if (!operatorAgrees(n, now, *target))
+    // A TLS address already assigned is checked again: that is how the operator trusts it after a No.
+    if (!(target->isEmpty() ? now.kind == PortEntry::Kind::None : now.text == *target)) {
+        if (!operatorAgrees(n, now, *target))
+            return;
+        QString error;
+        const bool written = target->isEmpty() ? links_.clear(n, now, &error) : links_.assign(n, *target, now, &error);
+        if (!written) {
+            cmdRefresh_Click();
+            Desktop::current().warn(this, SettingsTexts::PortsTitle,
+                                    SettingsTexts::notWritten(error, PortName::label(n)));
+            return;
+        }
+    }
+    cmdRefresh_Click();
+    if (const std::optional<PortTarget> address = PortTarget::parse(*target); address && address->tls)
+        checkCertificate(n, *address);
+}
+
+void frmPorts::checkCertificate(int n, const PortTarget &target)
+{
+    // The assignment stands whatever comes of the check; what is asked here is only whether to trust.
+    const QList<QWidget *> held{lstPorts, fraAssign, fraIdentity, cmdAssign, cmdRefresh};
+    for (QWidget *w : held)
+        w->setEnabled(false);
+    lblCheck->setText(SettingsTexts::checking(TrustStore::address(target)));
+    checking_ = true;
+    checkAbandoned_ = false;
+    const QPointer<frmPorts> self(this);
+    QString error;
+    const std::optional<ServerCertificate> certificate = TlsProbe::fetch(target, &error);
+    // The event loop ran meanwhile: the window may be gone with its owner.
+    // cppcheck-suppress knownConditionTrueFalse
+    if (!self)
+        return;
+    checking_ = false;
+    lblCheck->clear();
+    for (QWidget *w : held)
+        w->setEnabled(true);
+    // Closed meanwhile: the operator has gone, and no question follows them.
+    if (checkAbandoned_)
+        return;
+    const QString label = PortName::label(n);
+    if (!certificate)
+        Desktop::current().warn(this, SettingsTexts::PortsTitle,
+                                SettingsTexts::notChecked(label, target.text(), error));
+    else if (!certificate->current())
+        Desktop::current().warn(this, SettingsTexts::PortsTitle,
+                                SettingsTexts::notCurrent(label, target.text(), TlsTexts::outOfDate(*certificate)));
+    else if (!certificate->trusted())
+        trust(n, *certificate);
+}
+
+void frmPorts::trust(int n, const ServerCertificate &certificate)
+{
+    const QString label = PortName::label(n);
+    Desktop &desktop = Desktop::current();
+    const bool yes =
+        certificate.pin == ServerCertificate::Pin::Differs
+            ? desktop.askYesNoWarning(this, SettingsTexts::PortsTitle, SettingsTexts::trustChanged(label, certificate))
+            : desktop.askYesNo(this, SettingsTexts::PortsTitle, SettingsTexts::trustNew(label, certificate));
+    if (!yes)
         return;
     QString error;
-    const bool written = target->isEmpty() ? links_.clear(n, now, &error) : links_.assign(n, *target, now, &error);
-    cmdRefresh_Click();
-    if (!written)
-        Desktop::current().warn(this, SettingsTexts::PortsTitle, SettingsTexts::notWritten(error, PortName::label(n)));
+    const bool pinned = TrustStore().pin(certificate.address, certificate.fingerprint, &error);
+    fillPortList();
+    if (!pinned)
+        desktop.warn(this, SettingsTexts::PortsTitle, SettingsTexts::notPinned(label, error));
+}
+
+void frmPorts::showIdentity()
+{
+    const ClientIdentity identity;
+    const QByteArray pem = identity.certificatePem();
+    lblIdentity->setText(pem.isEmpty() ? SettingsTexts::NoIdentity
+                                       : SettingsTexts::identity(identity.commonName(), identity.fingerprint()));
+    txtCertificate->setPlainText(QString::fromLatin1(pem));
+    cmdCopy->setEnabled(!pem.isEmpty());
+    if (txtCommonName->text().trimmed().isEmpty())
+        txtCommonName->setText(pem.isEmpty() ? ClientIdentity::defaultCommonName() : identity.commonName());
+}
+
+void frmPorts::cmdMakeIdentity_Click()
+{
+    ClientIdentity identity;
+    // Servers that allow the old certificate refuse a new one: replacing it is the operator's call.
+    if (identity.exists()
+        && !Desktop::current().askYesNo(this, SettingsTexts::PortsTitle,
+                                        SettingsTexts::replaceIdentity(identity.commonName(), identity.fingerprint())))
+        return;
+    QString error;
+    if (!identity.make(txtCommonName->text().trimmed(), &error))
+        Desktop::current().warn(this, SettingsTexts::PortsTitle, SettingsTexts::identityNotMade(error));
+    showIdentity();
+}
+
+void frmPorts::cmdCopy_Click()
+{
+    QGuiApplication::clipboard()->setText(txtCertificate->toPlainText());
 }
 
 void frmPorts::cmdClose_Click()
 {
+    if (checking_)
+        checkAbandoned_ = true;
     hide();
 }
 

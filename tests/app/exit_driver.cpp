@@ -34,6 +34,7 @@ public:
     {
         return std::nullopt;
     }
+    bool askYesNoWarning(QWidget *, const QString &, const QString &) override { return true; }
     void warn(QWidget *, const QString &, const QString &text) override { QTextStream(stderr) << text << "\n"; }
     void beep() override {}
     void endProgram() override

@@ -1,22 +1,33 @@
-// The Ports window: what it shows, what it writes (and asks first), and a connect over a port it assigned.
+// The Ports window: what it shows, what it writes (and asks first), and a connect over a port it assigned; the
+// certificates of TLS device servers it trusts, and this computer's own.
+#include "Ser2NetFixture.h"
 #include "WindowFixture.h"
 #include "WindowLook.h"
 
+#include "link/ClientIdentity.h"
 #include "link/PortName.h"
+#include "link/TlsTexts.h"
+#include "link/TrustStore.h"
 #include "panel/Twips.h"
 #include "settings/SettingsTexts.h"
 #include "settings/frmPorts.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSslConfiguration>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -60,6 +71,97 @@ void chooseNetwork(frmPorts &f, const QString &host, const QString &port, const 
     f.cmbProtocol->setCurrentText(protocol);
 }
 
+// Keys and certificates made at test time with the openssl command, as an administrator makes a device server's.
+struct Certificates
+{
+    QTemporaryDir dir;
+
+    QString key(const QString &name) const { return dir.filePath(name + QStringLiteral(".key")); }
+    QString cert(const QString &name) const { return dir.filePath(name + QStringLiteral(".pem")); }
+
+    // What openssl printed; empty when it failed.
+    static std::optional<QString> run(const QStringList &arguments)
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), arguments);
+        if (!openssl.waitForFinished(20000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromLatin1(openssl.readAllStandardOutput());
+    }
+
+    // A P-256 key and a certificate for `subject`: self-signed, or signed by the certificate `ca` made here.
+    bool make(const QString &name, const QString &subject, const QString &ca = {}, const QStringList &extensions = {})
+    {
+        QFile config(dir.filePath(QStringLiteral("req.cnf")));
+        if (!config.open(QIODevice::WriteOnly) || config.write("[req]\ndistinguished_name = dn\n[dn]\n") < 0)
+            return false;
+        config.close();
+        QStringList arguments{QStringLiteral("req"),
+                              QStringLiteral("-x509"),
+                              QStringLiteral("-config"),
+                              config.fileName(),
+                              QStringLiteral("-newkey"),
+                              QStringLiteral("ec"),
+                              QStringLiteral("-pkeyopt"),
+                              QStringLiteral("ec_paramgen_curve:prime256v1"),
+                              QStringLiteral("-nodes"),
+                              QStringLiteral("-keyout"),
+                              key(name),
+                              QStringLiteral("-out"),
+                              cert(name),
+                              QStringLiteral("-days"),
+                              QStringLiteral("30"),
+                              QStringLiteral("-subj"),
+                              subject};
+        if (!ca.isEmpty())
+            arguments << QStringLiteral("-CA") << cert(ca) << QStringLiteral("-CAkey") << key(ca);
+        for (const QString &extension : extensions)
+            arguments << QStringLiteral("-addext") << extension;
+        return run(arguments) && QFileInfo::exists(cert(name));
+    }
+
+    // What openssl prints as the fingerprint: "sha256 Fingerprint=AB:..." without its prefix.
+    static QString fingerprint(const QString &pem)
+    {
+        const QString printed = run({QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                     QStringLiteral("-sha256"), QStringLiteral("-in"), pem})
+                                    .value_or(QString());
+        return printed.section(u'=', 1).trimmed();
+    }
+};
+
+// A device server with an ssl accepter (Debian's ser2net) in front of an emulated line, with a certificate of its
+// own: self-signed, or signed by the certificate authority `ca` made in `certificates`.
+struct TlsServer
+{
+    explicit TlsServer(const QString &device, Certificates &certificates, const QString &ca = {},
+                       const QStringList &extensions = {}, const QString &authdir = {})
+    {
+        const QString name = QStringLiteral("devserver%1").arg(++made);
+        if (!certificates.make(name, QStringLiteral("/CN=%1/O=Sonarelle tests").arg(name), ca, extensions))
+            return;
+        server.emplace(
+            device, Ser2NetFixture::Mode::Raw, QStringLiteral("2400n81"), Ser2NetFixture::SecondClient::TakesOver,
+            Ser2NetFixture::Tls{certificates.key(name), certificates.cert(name), !authdir.isEmpty(), authdir});
+        fingerprint = Certificates::fingerprint(certificates.cert(name));
+        started = server->started && !fingerprint.isEmpty();
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server->port); }
+
+    static inline int made = 0;
+    std::optional<Ser2NetFixture> server;
+    QString fingerprint;
+    bool started = false;
+};
+
+std::optional<QString> pinned(const QString &address)
+{
+    TrustStore store;
+    QString error;
+    return store.load(&error) ? store.pinned(address) : std::nullopt;
+}
+
 // The window's controls whose captions carry an access key, with the key.
 QMap<QChar, QStringList> accessKeys(QWidget *window)
 {
@@ -94,6 +196,9 @@ private slots:
         SystemPorts::feed([this] { return systemPorts; });
         for (int n = 1; n <= 9; ++n)
             QFile::remove(com(n));
+        QFile::remove(TrustStore::defaultPath());
+        QFile::remove(ClientIdentity().keyPath());
+        QFile::remove(ClientIdentity().certificatePath());
         desktop().reset();
     }
 
@@ -120,7 +225,7 @@ private slots:
         QVERIFY(!f.isModal());
         QCOMPARE(f.windowTitle(), SettingsTexts::PortsTitle);
         QCOMPARE(f.palette().color(QPalette::Window), QColor(192, 192, 192));
-        QCOMPARE(f.size(), Twips::size(7800, 5235));
+        QCOMPARE(f.size(), Twips::size(7800, 8595));
         QCOMPARE(f.lstPorts->topLevelItemCount(), 9);
         QCOMPARE(row(f, 1), QStringLiteral("COM 1 | /dev/ttyS0 | none: the built-in port"));
         QCOMPARE(row(f, 9), QStringLiteral("COM 9 | /dev/ttyS8 | none: the built-in port"));
@@ -398,6 +503,375 @@ private slots:
         QCOMPARE(f.txtHost->text(), QStringLiteral("devserver"));
     }
 
+    // A TLS address assigned: the window shows the certificate its server presents and asks. No trusts nothing (a
+    // connect is refused); Assign again asks again, and Yes pins it, after which a connect goes through and
+    // nothing more is asked.
+    void aTlsAddressIsTrustedOnTheOperatorsWord()
+    {
+        WindowFixture f;
+        QVERIFY(f.line.started);
+        Certificates certificates;
+        TlsServer server(f.line.emulator.device(), certificates);
+        QVERIFY2(server.started, qPrintable(server.server ? server.server->process.readAll() : QByteArray()));
+        f.window.mnuPorts_Click();
+        frmPorts &ports = f.window.Ports();
+        choose(ports, 1);
+        chooseNetwork(ports, "127.0.0.1", QString::number(server.server->port), "Raw TCP in TLS");
+
+        desktop().answers = {true, false}; // replace the emulator's link; do not trust
+        ports.cmdAssign->click();
+        const QString target = QStringLiteral("tcp+tls://%1").arg(server.address());
+        QCOMPARE(linkText(com(1)), target);
+        QCOMPARE(row(ports, 1),
+                 QStringLiteral("COM 1 | %1 | device server, raw TCP in TLS; no certificate pinned").arg(target));
+        QCOMPARE(desktop().questions.size(), 2);
+        const FakeDesktop::Box asked = desktop().questions[1];
+        QCOMPARE(asked.title, SettingsTexts::PortsTitle);
+        QVERIFY(!asked.warning);
+        QVERIFY2(asked.text.contains(QStringLiteral("SHA-256 fingerprint: %1\n").arg(server.fingerprint)),
+                 qPrintable(asked.text));
+        QVERIFY(asked.text.contains(QStringLiteral("Subject: CN=devserver")));
+        QVERIFY(asked.text.contains(QStringLiteral("Trust this certificate for %1?").arg(server.address())));
+        QVERIFY(asked.text.contains(QStringLiteral("a connect on COM 1 is refused")));
+        QVERIFY(!pinned(server.address()));
+        QVERIFY(!QFileInfo::exists(TrustStore::defaultPath()));
+        QVERIFY(desktop().warnings.isEmpty());
+
+        probe(f.window).cmdConnect()->click();
+        QTRY_COMPARE(desktop().warnings.size(), 1);
+        QVERIFY2(desktop().warnings.front().text.contains(server.fingerprint),
+                 qPrintable(desktop().warnings.front().text));
+        QVERIFY(!probe(f.window).MSComm1().PortOpen());
+        QVERIFY(f.line.received.isEmpty());
+
+        desktop().reset();
+        desktop().answers = {true};
+        ports.cmdAssign->click();
+        QCOMPARE(desktop().questions.size(), 1);
+        QCOMPARE(desktop().questions.front().text, asked.text);
+        QCOMPARE(pinned(server.address()), server.fingerprint);
+        QCOMPARE(row(ports, 1),
+                 QStringLiteral("COM 1 | %1 | device server, raw TCP in TLS; certificate pinned").arg(target));
+        ports.cmdAssign->click();
+        QCOMPARE(desktop().questions.size(), 1);
+
+        probe(f.window).cmdConnect()->click();
+        QTRY_COMPARE(WindowLook::banners(f.window), QStringList{"Connected"});
+        QVERIFY(f.line.received.startsWith("90x"));
+        probe(f.window).cmdConnect()->click();
+        QVERIFY(desktop().warnings.isEmpty());
+    }
+
+    // Another certificate pinned for the address: both fingerprints and the warning, No the default; No keeps
+    // the pin, Yes replaces it.
+    void aChangedCertificateWarns()
+    {
+        EmulatorFixture line(true, 9);
+        QVERIFY(line.started);
+        Certificates certificates;
+        TlsServer server(line.emulator.device(), certificates);
+        QVERIFY(server.started);
+        QVERIFY(certificates.make(QStringLiteral("before"), QStringLiteral("/CN=devserver")));
+        const QString before = Certificates::fingerprint(certificates.cert(QStringLiteral("before")));
+        QString error;
+        QVERIFY2(TrustStore().pin(server.address(), before, &error), qPrintable(error));
+
+        frmMain w;
+        frmPorts &f = w.Ports();
+        w.mnuPorts_Click();
+        choose(f, 6);
+        chooseNetwork(f, "127.0.0.1", QString::number(server.server->port), "RFC 2217 in TLS");
+        desktop().answers = {false};
+        f.cmdAssign->click();
+        QCOMPARE(linkText(com(6)), QStringLiteral("rfc2217+tls://%1").arg(server.address()));
+        QCOMPARE(desktop().questions.size(), 1);
+        const FakeDesktop::Box asked = desktop().questions.front();
+        QVERIFY(asked.warning);
+        QVERIFY2(asked.text.startsWith(QStringLiteral("WARNING: ")), qPrintable(asked.text));
+        QVERIFY(asked.text.contains(QStringLiteral("Trusted SHA-256 fingerprint: %1\n").arg(before)));
+        QVERIFY(asked.text.contains(QStringLiteral("Presented SHA-256 fingerprint: %1\n").arg(server.fingerprint)));
+        QVERIFY(asked.text.contains(QStringLiteral("Someone may be in the middle of the line")));
+        QCOMPARE(pinned(server.address()), before);
+
+        desktop().answers = {true};
+        f.cmdAssign->click();
+        QCOMPARE(desktop().questions.size(), 2);
+        QCOMPARE(desktop().questions.back().text, asked.text);
+        QCOMPARE(pinned(server.address()), server.fingerprint);
+        f.cmdAssign->click();
+        QCOMPARE(desktop().questions.size(), 2);
+        QVERIFY(desktop().warnings.isEmpty());
+    }
+
+    // A damaged trust file is left for a person to mend: the list says so, and Yes is told that nothing was pinned.
+    void aDamagedTrustFileIsLeftAsItIs()
+    {
+        EmulatorFixture line(true, 9);
+        QVERIFY(line.started);
+        Certificates certificates;
+        TlsServer server(line.emulator.device(), certificates);
+        QVERIFY(server.started);
+        QFile damaged(TrustStore::defaultPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        QVERIFY(damaged.write("127.0.0.1:4001 not-a-fingerprint\n") > 0);
+        damaged.close();
+
+        frmMain w;
+        frmPorts &f = w.Ports();
+        w.mnuPorts_Click();
+        choose(f, 6);
+        chooseNetwork(f, "127.0.0.1", QString::number(server.server->port), "Raw TCP in TLS");
+        desktop().answers = {true};
+        f.cmdAssign->click();
+        QCOMPARE(desktop().questions.size(), 1);
+        QCOMPARE(desktop().warnings.size(), 1);
+        const QString told = desktop().warnings.front().text;
+        QVERIFY2(told.startsWith(QStringLiteral("The certificate could not be trusted: ")), qPrintable(told));
+        QVERIFY(told.contains(TrustStore::defaultPath()));
+        QVERIFY(told.endsWith(QStringLiteral("A connect on COM 6 is refused until it is.")));
+        QVERIFY(row(f, 6).endsWith(QStringLiteral("device server, raw TCP in TLS; the trust file cannot be read")));
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QCOMPARE(damaged.readAll(), QByteArrayLiteral("127.0.0.1:4001 not-a-fingerprint\n"));
+    }
+
+    // A certificate valid for the host under the certificate authorities the system trusts needs no question,
+    // and nothing is pinned for it.
+    void aCertificateTheAuthoritiesVouchForNeedsNoQuestion()
+    {
+        EmulatorFixture line(true, 9);
+        QVERIFY(line.started);
+        Certificates certificates;
+        QVERIFY(certificates.make(
+            QStringLiteral("ca"), QStringLiteral("/CN=Sonarelle test authority"), {},
+            {QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("keyUsage=critical,keyCertSign")}));
+        TlsServer server(line.emulator.device(), certificates, QStringLiteral("ca"),
+                         {QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("basicConstraints=CA:FALSE")});
+        QVERIFY(server.started);
+        const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+        const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(system); });
+        QSslConfiguration withTestAuthority = system;
+        withTestAuthority.addCaCertificates(certificates.cert(QStringLiteral("ca")));
+        QSslConfiguration::setDefaultConfiguration(withTestAuthority);
+
+        frmMain w;
+        frmPorts &f = w.Ports();
+        w.mnuPorts_Click();
+        choose(f, 6);
+        chooseNetwork(f, "127.0.0.1", QString::number(server.server->port), "Raw TCP in TLS");
+        f.cmdAssign->click();
+        QCOMPARE(linkText(com(6)), QStringLiteral("tcp+tls://%1").arg(server.address()));
+        QVERIFY2(desktop().questions.isEmpty(), qPrintable(desktop().questions.value(0).text));
+        QVERIFY2(desktop().warnings.isEmpty(), qPrintable(desktop().warnings.value(0).text));
+        QVERIFY(!pinned(server.address()));
+    }
+
+    // A server that cannot be reached or speaks no TLS: told once, the assignment kept as chosen, nothing pinned.
+    void aServerThatCannotBeCheckedIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<QString>("why"); // in the message; empty: any reason the system gives
+        QTest::newRow("nobody listens") << false << QString();
+        QTest::newRow("no TLS on the port") << true << TlsTexts::NotTls;
+    }
+
+    void aServerThatCannotBeCheckedIsToldOnce()
+    {
+        QFETCH(bool, listening);
+        QFETCH(QString, why);
+        QTcpServer plain; // answers a TLS greeting in plain text, as a raw port does
+        QObject::connect(&plain, &QTcpServer::newConnection, [&plain] {
+            while (QTcpSocket *s = plain.nextPendingConnection())
+                s->write("login: ");
+        });
+        QVERIFY(!listening || plain.listen(QHostAddress::LocalHost));
+        const quint16 port = listening ? plain.serverPort() : Ser2NetFixture::freePort();
+        const QString target = QStringLiteral("tcp+tls://127.0.0.1:%1").arg(port);
+
+        frmMain w;
+        frmPorts &f = w.Ports();
+        w.mnuPorts_Click();
+        choose(f, 6);
+        chooseNetwork(f, "127.0.0.1", QString::number(port), "Raw TCP in TLS");
+        f.cmdAssign->click();
+        QCOMPARE(linkText(com(6)), target);
+        QCOMPARE(desktop().warnings.size(), 1);
+        const QString told = desktop().warnings.front().text;
+        QVERIFY2(told.startsWith(QStringLiteral("The device server's certificate could not be checked: ") + why),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("COM 6 stands for %1 as you chose").arg(target)));
+        QVERIFY(told.contains(QStringLiteral("a connect on COM 6 is refused until its certificate is trusted")));
+        QVERIFY(desktop().questions.isEmpty());
+        QVERIFY(!QFileInfo::exists(TrustStore::defaultPath()));
+        QVERIFY(f.lblCheck->text().isEmpty());
+        QVERIFY(f.cmdAssign->isEnabled());
+    }
+
+    // While the window checks a certificate it stays live: it shows what it is doing, holds what would change
+    // the check, and may be closed; closed, the check ends without a question, the assignment made.
+    void theWindowStaysLiveWhileItChecks()
+    {
+        QTcpServer stalled; // takes the connection and says nothing, until the test lets it go
+        QVERIFY(stalled.listen(QHostAddress::LocalHost));
+        frmMain w;
+        frmPorts &f = w.Ports();
+        w.mnuPorts_Click();
+        choose(f, 6);
+        chooseNetwork(f, "127.0.0.1", QString::number(stalled.serverPort()), "RFC 2217 in TLS");
+
+        struct
+        {
+            bool looked = false;
+            QString shown;
+            bool assignEnabled = true, listEnabled = true, closeEnabled = false, visibleAfterClose = true;
+        } during;
+        QTimer::singleShot(300, &f, [&] {
+            during.looked = true;
+            during.shown = f.lblCheck->text();
+            during.assignEnabled = f.cmdAssign->isEnabled();
+            during.listEnabled = f.lstPorts->isEnabled();
+            during.closeEnabled = f.cmdClose->isEnabled();
+            QTest::keyClick(&f, Qt::Key_Escape);
+            during.visibleAfterClose = f.isVisible();
+            // The server gives up: the check ends at once.
+            while (QTcpSocket *s = stalled.nextPendingConnection())
+                s->abort();
+        });
+        f.cmdAssign->click();
+        QVERIFY(during.looked);
+        QCOMPARE(during.shown, SettingsTexts::checking(QStringLiteral("127.0.0.1:%1").arg(stalled.serverPort())));
+        QVERIFY(!during.assignEnabled);
+        QVERIFY(!during.listEnabled);
+        QVERIFY(during.closeEnabled);
+        QVERIFY(!during.visibleAfterClose);
+        QVERIFY(desktop().questions.isEmpty());
+        QVERIFY(desktop().warnings.isEmpty());
+        QCOMPARE(linkText(com(6)), QStringLiteral("rfc2217+tls://127.0.0.1:%1").arg(stalled.serverPort()));
+        QVERIFY(f.lblCheck->text().isEmpty());
+        QVERIFY(f.cmdAssign->isEnabled());
+        QVERIFY(f.lstPorts->isEnabled());
+    }
+
+    // This computer's certificate: made on request for the name chosen, its key readable by its owner only, the
+    // certificate shown to copy and the key nowhere; a new one only after the question.
+    void thisComputersCertificate()
+    {
+        frmMain w;
+        frmPorts &f = w.Ports();
+        w.mnuPorts_Click();
+        QCOMPARE(f.lblIdentity->text(), SettingsTexts::NoIdentity);
+        QCOMPARE(f.txtCommonName->text(), ClientIdentity::defaultCommonName());
+        QVERIFY(f.txtCertificate->toPlainText().isEmpty());
+        QVERIFY(f.txtCertificate->isReadOnly());
+        QVERIFY(!f.cmdCopy->isEnabled());
+
+        // Enter in the common name makes the certificate, and assigns nothing.
+        choose(f, 6);
+        chooseNetwork(f, "devserver", "4001", "Raw TCP");
+        f.txtCommonName->setText(QStringLiteral("operator-7"));
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.txtCommonName->setFocus();
+        QTest::keyClick(f.txtCommonName, Qt::Key_Return);
+        QVERIFY(!QFileInfo(com(6)).isSymLink());
+        QVERIFY(desktop().questions.isEmpty());
+        QVERIFY2(desktop().warnings.isEmpty(), qPrintable(desktop().warnings.value(0).text));
+        const ClientIdentity identity;
+        namespace fs = std::filesystem;
+        QCOMPARE(fs::status(QFile::encodeName(identity.keyPath()).toStdString()).permissions(),
+                 fs::perms::owner_read | fs::perms::owner_write);
+        QFile file(identity.certificatePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pem = file.readAll();
+        QVERIFY(pem.startsWith("-----BEGIN CERTIFICATE-----"));
+        QCOMPARE(f.txtCertificate->toPlainText().toLatin1(), pem);
+        const QString fingerprint = Certificates::fingerprint(identity.certificatePath());
+        QVERIFY(!fingerprint.isEmpty());
+        QCOMPARE(f.lblIdentity->text(), SettingsTexts::identity(QStringLiteral("operator-7"), fingerprint));
+        QCOMPARE(Certificates::run({QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-subject"),
+                                    QStringLiteral("-in"), identity.certificatePath()})
+                     .value_or(QString())
+                     .trimmed(),
+                 QStringLiteral("subject=CN = operator-7"));
+        QVERIFY(f.cmdCopy->isEnabled());
+        f.cmdCopy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text().toLatin1(), pem);
+        const auto shown = [&f] {
+            QString all;
+            for (QLabel *l : f.findChildren<QLabel *>())
+                all += l->text();
+            for (QLineEdit *e : f.findChildren<QLineEdit *>())
+                all += e->text();
+            for (QPlainTextEdit *e : f.findChildren<QPlainTextEdit *>())
+                all += e->toPlainText();
+            return all;
+        };
+        QVERIFY(!shown().contains(QStringLiteral("PRIVATE")));
+
+        // Replacing asks first; No keeps the one there is.
+        f.txtCommonName->setText(QStringLiteral("operator-8"));
+        desktop().answers = {false};
+        f.cmdMakeIdentity->click();
+        QCOMPARE(desktop().questions.size(), 1);
+        QCOMPARE(desktop().questions.front().text,
+                 SettingsTexts::replaceIdentity(QStringLiteral("operator-7"), fingerprint));
+        QCOMPARE(Certificates::fingerprint(identity.certificatePath()), fingerprint);
+
+        // A name a certificate cannot carry: told, and the one there is stays.
+        f.txtCommonName->setText(QString(65, u'x'));
+        desktop().answers = {true};
+        f.cmdMakeIdentity->click();
+        QCOMPARE(desktop().warnings.size(), 1);
+        QVERIFY(desktop().warnings.front().text.startsWith(QStringLiteral("No certificate was made: ")));
+        QCOMPARE(Certificates::fingerprint(identity.certificatePath()), fingerprint);
+
+        f.txtCommonName->setText(QStringLiteral("operator-8"));
+        desktop().answers = {true};
+        f.cmdMakeIdentity->click();
+        QCOMPARE(desktop().questions.size(), 3);
+        const QString renewed = Certificates::fingerprint(identity.certificatePath());
+        QVERIFY(!renewed.isEmpty() && renewed != fingerprint);
+        QCOMPARE(f.lblIdentity->text(), SettingsTexts::identity(QStringLiteral("operator-8"), renewed));
+        QCOMPARE(fs::status(QFile::encodeName(identity.keyPath()).toStdString()).permissions(),
+                 fs::perms::owner_read | fs::perms::owner_write);
+        QVERIFY(!shown().contains(QStringLiteral("PRIVATE")));
+    }
+
+    // The certificate as the window shows it is what a device server that checks its clients needs: copied into
+    // the server's allowed_certs, a connect through the window goes through.
+    void aServerThatChecksClientsTakesTheCertificateShown()
+    {
+        WindowFixture f;
+        QVERIFY(f.line.started);
+        f.window.mnuPorts_Click();
+        frmPorts &ports = f.window.Ports();
+        ports.txtCommonName->setText(QStringLiteral("operator-7"));
+        ports.cmdMakeIdentity->click();
+        ports.cmdCopy->click();
+
+        QTemporaryDir authdir;
+        const QString allowed = authdir.filePath(QStringLiteral("operator-7/allowed_certs"));
+        QVERIFY(QDir().mkpath(allowed));
+        QFile copied(QDir(allowed).filePath(QStringLiteral("sonarelle.pem")));
+        QVERIFY(copied.open(QIODevice::WriteOnly));
+        QVERIFY(copied.write(QGuiApplication::clipboard()->text().toLatin1()) > 0);
+        copied.close();
+        QVERIFY(Certificates::run({QStringLiteral("rehash"), allowed}));
+        Certificates certificates;
+        TlsServer server(f.line.emulator.device(), certificates, {}, {}, authdir.path());
+        QVERIFY(server.started);
+
+        choose(ports, 1);
+        chooseNetwork(ports, "127.0.0.1", QString::number(server.server->port), "Raw TCP in TLS");
+        desktop().answers = {true, true}; // replace the emulator's link; trust
+        ports.cmdAssign->click();
+        QCOMPARE(desktop().questions.size(), 2);
+        QCOMPARE(pinned(server.address()), server.fingerprint);
+        probe(f.window).cmdConnect()->click();
+        QTRY_COMPARE(WindowLook::banners(f.window), QStringList{"Connected"});
+        QVERIFY(f.line.received.startsWith("90x"));
+        probe(f.window).cmdConnect()->click();
+        QVERIFY2(desktop().warnings.isEmpty(), qPrintable(desktop().warnings.value(0).text));
+    }
+
     void keyboard()
     {
         frmMain w;
@@ -406,7 +880,7 @@ private slots:
         const QMap<QChar, QStringList> keys = accessKeys(&f);
         for (auto k = keys.begin(); k != keys.end(); ++k)
             QVERIFY2(k.value().size() == 1, qPrintable(k.value().join(QStringLiteral(", "))));
-        QCOMPARE(keys.size(), 9);
+        QCOMPARE(keys.size(), 13);
         QVERIFY(f.cmdAssign->isDefault());
 
         // Tab walks the controls in the order they stand.

@@ -18,6 +18,7 @@ public:
     {
         QString title;
         QString text;
+        bool warning = false; // asked with the warning icon, No the default (askYesNoWarning)
     };
 
     QList<bool> answers; // the next answers to askYesNo, taken from the front
@@ -40,6 +41,12 @@ public:
     {
         prompts.append({title, label});
         return texts.isEmpty() ? std::nullopt : texts.takeFirst();
+    }
+    bool askYesNoWarning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        const bool yes = askYesNo(parent, title, text);
+        questions.back().warning = true;
+        return yes;
     }
     void warn(QWidget *, const QString &title, const QString &text) override
     {

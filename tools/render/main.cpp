@@ -9,6 +9,7 @@
 #include "app/frmSplash.h"
 #include "common/DataFolder.h"
 #include "frmMainProbe.h"
+#include "link/ClientIdentity.h"
 #include "panel/Lamp.h"
 #include "panel/frmMain.h"
 #include "settings/ControlValue.h"
@@ -44,6 +45,7 @@ public:
     {
         return std::nullopt;
     }
+    bool askYesNoWarning(QWidget *, const QString &, const QString &) override { return false; }
     void warn(QWidget *, const QString &title, const QString &text) override
     {
         QTextStream(stderr) << "(box not shown) " << title << ": " << text << '\n';
@@ -93,8 +95,8 @@ Made modemPage(int page)
     return {std::move(main), &dialog};
 }
 
-// The Ports window on a site with two USB adapters and a device server: the system's list is a fixed one, and
-// the links are made in the render's own data folder.
+// The Ports window on a site with two USB adapters and two device servers, one in TLS: the system's list is a fixed
+// one, and the links are made in the render's own data folder.
 Made portsWindow()
 {
     const QString adapter = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
@@ -111,7 +113,10 @@ Made portsWindow()
     const QDir data(DataFolder::path());
     QFile::link(adapter, data.filePath(QStringLiteral("com1")));
     QFile::link(QStringLiteral("rfc2217://192.168.1.50:4001"), data.filePath(QStringLiteral("com2")));
-    QFile::link(QStringLiteral("tcp://devserver.site:4002"), data.filePath(QStringLiteral("com3")));
+    QFile::link(QStringLiteral("tcp+tls://devserver.site:4002"), data.filePath(QStringLiteral("com3")));
+    // This computer's certificate, as the window shows it once made (a new key each render).
+    QString error;
+    ClientIdentity().make(QStringLiteral("operator"), &error);
     auto main = loadedMain();
     frmPorts &ports = main->Ports();
     ports.show();
