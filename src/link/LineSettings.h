@@ -3,6 +3,7 @@
 #include <QSerialPort>
 #include <QStringView>
 
+#include <chrono>
 #include <optional>
 
 // The line parameters of a serial port as the program writes them: "2400,n,8,1" is 2400 baud, no parity,
@@ -17,6 +18,9 @@ struct LineSettings
 
     // Empty when the text is not four such fields separated by commas.
     static std::optional<LineSettings> parse(QStringView text);
+
+    // How long one character takes on the wire: its start bit, data bits, parity bit and stop bits.
+    std::chrono::microseconds characterTime() const;
 
     friend bool operator==(const LineSettings &, const LineSettings &) = default;
 };

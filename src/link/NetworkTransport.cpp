@@ -11,6 +11,7 @@
 #include <QSslSocket>
 
 #include <algorithm>
+#include <thread>
 
 NetworkTransport::NetworkTransport(PortTarget target, int port, QObject *parent)
     : Transport(parent), target_(std::move(target)), port_(port),
@@ -40,6 +41,7 @@ bool NetworkTransport::open(const LineSettings &settings, Failure *failure)
         return false;
     }
     established_ = true;
+    characterTime_ = settings.characterTime();
     absorb(); // what a TLS server sent while its certificate was judged
     // Each command goes out at once, and a peer that vanished without a word is noticed within a bounded time.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -148,7 +150,11 @@ QString NetworkTransport::connectFailure(const QAbstractSocket *socket)
 
 void NetworkTransport::close()
 {
-    drain();
+    if (drain() && !isGone()) {
+        using namespace std::chrono;
+        const auto now = steady_clock::now();
+        std::this_thread::sleep_until(std::min(serialClear_ + Pacing::NetworkCloseMargin, now + Pacing::PortLimit));
+    }
     socket_->disconnectFromHost();
     socket_->abort();
 }
@@ -173,6 +179,7 @@ QByteArray NetworkTransport::take()
 
 bool NetworkTransport::send(const QByteArray &bytes)
 {
+    serialClear_ = std::max(serialClear_, std::chrono::steady_clock::now()) + bytes.size() * characterTime_;
     if (!telnet_)
         return write(bytes);
     telnet_->send(bytes);

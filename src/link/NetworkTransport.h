@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 
@@ -58,4 +60,7 @@ private:
     bool cancelled_ = false;
     bool established_ = false; // connected, and for TLS the server's certificate trusted
     bool heard_ = false;       // the server has sent something, Telnet negotiation included
+    // When what has been sent will have left the device server's serial port, at the line's speed.
+    std::chrono::microseconds characterTime_{};
+    std::chrono::steady_clock::time_point serialClear_{};
 };

@@ -58,6 +58,10 @@ inline constexpr Ms NetworkConnectLimit = 5000ms;
 inline constexpr Ms NetworkNegotiationLimit = 2000ms;
 inline constexpr Ms NetworkRefusalWait = 300ms;
 inline constexpr std::chrono::seconds NetworkSilenceLimit = 15s;
+// A device server closes its serial port when the connection closes, and what that port has not sent by then is
+// lost: the close first waits until what was last sent has had its time on the serial line at the line's speed,
+// and this margin for the server to pass it on (at most PortLimit in all).
+inline constexpr Ms NetworkCloseMargin = 50ms;
 
 // For tests only: run every wait of the program `rate` times faster (1 = real time).
 void setTestClockRate(double rate);

@@ -158,6 +158,32 @@ private slots:
         QVERIFY(desktop().warnings.isEmpty());
     }
 
+    // What is sent just before a disconnect reaches the processor: the device server closes its serial port when
+    // the connection closes, and what its port had not yet sent at 2400 baud would be lost (the "777x" that
+    // confirms a write, when a command-line set disconnects right after it).
+    void lastBytesBeforeTheClose_data() { modes_data(); }
+    void lastBytesBeforeTheClose()
+    {
+        QFETCH(Mode, mode);
+        WindowFixture f;
+        QVERIFY(f.line.started);
+        Ser2NetFixture server(f.line.emulator.device(), mode);
+        QVERIFY2(server.started, server.process.readAll().constData());
+        QVERIFY(linkTo(server.address()));
+        f.window.Modem().cmbPort->setCurrentText(QStringLiteral("COM %1").arg(NetworkPort));
+
+        for (int round = 1; round <= 5; ++round) {
+            probe(f.window).cmdConnect()->click();
+            QVERIFY(probe(f.window).MSComm1().PortOpen());
+            probe(f.window).cmdPP_Up()->click();
+            probe(f.window).cmdConnect()->click();
+            QVERIFY(!probe(f.window).MSComm1().PortOpen());
+            QTRY_VERIFY2_WITH_TIMEOUT(f.line.received.count("777x") == round,
+                                      qPrintable(QStringLiteral("round %1: %2").arg(round).arg(f.line.received)), 2000);
+        }
+        QVERIFY(desktop().warnings.isEmpty());
+    }
+
     // The modem in front of the processor, behind the device server: set-up, dial, status read, hang-up.
     void modemThroughSer2net_data() { modes_data(); }
     void modemThroughSer2net()

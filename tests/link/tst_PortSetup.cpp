@@ -58,6 +58,22 @@ private slots:
         QTEST(int(s->stopBits), "stopBits");
     }
 
+    // A character's time on the wire, which a network line's close waits out.
+    void characterTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("microseconds");
+        QTest::newRow("2400 8N1: 10 bits") << "2400,n,8,1" << qint64(4167);
+        QTest::newRow("9600 7E2: 11 bits") << "9600,e,7,2" << qint64(1146);
+        QTest::newRow("300 5M1.5: 8.5 bits") << "300,m,5,1.5" << qint64(28333);
+    }
+
+    void characterTime()
+    {
+        QFETCH(QString, text);
+        QTEST(qint64(LineSettings::parse(text)->characterTime().count()), "microseconds");
+    }
+
     void refusedSettingsKeepThePrevious()
     {
         MSComm port;
