@@ -1,36 +1,18 @@
 #include "frmHistory.h"
 
-#include "panel/Fonts.h"
-#include "panel/ProgramIcon.h"
+#include "panel/DialogLook.h"
 #include "panel/Twips.h"
-#include "panel/WindowGrey.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace {
-
-template <typename Control>
-Control *place(Control *control, int left, int top, int width, int height)
-{
-    control->setGeometry(Twips::rect(left, top, width, height));
-    return control;
-}
-
-} // namespace
-
 frmHistory::frmHistory(QWidget *owner, const ChangeLog &log) : QDialog(owner), log_(log)
 {
-    setWindowTitle(QStringLiteral("Change History"));
-    setWindowIcon(ProgramIcon::icon());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips::size(12000, 5400));
-    setFont(Fonts::font(Fonts::Face::MSSansSerif, 8.25));
-    paintWindowGrey(this);
+    dressDialog(this, QStringLiteral("Change History"), 12000, 5400);
 
-    lstChanges = place(new QTreeWidget(this), 120, 390, 11760, 3960);
+    lstChanges = Twips::place(new QTreeWidget(this), 120, 390, 11760, 3960);
     lstChanges->setAccessibleName(QStringLiteral("Changes, newest first"));
     lstChanges->setRootIsDecorated(false);
     lstChanges->setUniformRowHeights(true);
@@ -42,14 +24,14 @@ frmHistory::frmHistory(QWidget *owner, const ChangeLog &log) : QDialog(owner), l
     for (int c = 0; c < int(std::size(widths)); ++c)
         lstChanges->setColumnWidth(c, Twips::px(widths[c]));
     lstChanges->header()->setStretchLastSection(true);
-    lblChanges =
-        place(new QLabel(QStringLiteral("&Changes made to the processor, newest first:"), this), 120, 120, 11760, 255);
+    lblChanges = Twips::place(new QLabel(QStringLiteral("&Changes made to the processor, newest first:"), this), 120,
+                              120, 11760, 255);
     lblChanges->setBuddy(lstChanges);
-    lblProblem = place(new QLabel(this), 120, 4440, 10440, 735);
+    lblProblem = Twips::place(new QLabel(this), 120, 4440, 10440, 735);
     lblProblem->setWordWrap(true);
     lblProblem->setAccessibleName(QStringLiteral("Change record"));
     lblProblem->hide();
-    cmdClose = place(new QPushButton(QStringLiteral("&Close"), this), 10680, 4800, 1200, 375);
+    cmdClose = Twips::place(new QPushButton(QStringLiteral("&Close"), this), 10680, 4800, 1200, 375);
     cmdClose->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, &frmHistory::cmdClose_Click);
 }

@@ -34,4 +34,12 @@ constexpr QRect rect(int left, int top, int width, int height)
     return QRect(QPoint(px(left), px(top)), QPoint(px(left + width) - 1, px(top + height) - 1));
 }
 
+// Puts a control at its box in twips; gives the control back, so that it is made and placed in one line.
+template <typename Control>
+Control *place(Control *control, int left, int top, int width, int height)
+{
+    control->setGeometry(rect(left, top, width, height));
+    return control;
+}
+
 } // namespace Twips

@@ -1,10 +1,8 @@
 #include "frmPresets.h"
 
 #include "app/Desktop.h"
-#include "panel/Fonts.h"
-#include "panel/ProgramIcon.h"
+#include "panel/DialogLook.h"
 #include "panel/Twips.h"
-#include "panel/WindowGrey.h"
 #include "presets/PresetName.h"
 #include "presets/PresetTexts.h"
 
@@ -12,40 +10,24 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace {
-
-template <typename Control>
-Control *place(Control *control, int left, int top, int width, int height)
-{
-    control->setGeometry(Twips::rect(left, top, width, height));
-    return control;
-}
-
-} // namespace
-
 frmPresets::frmPresets(QWidget *owner, PresetStore &store) : QDialog(owner), store_(store)
 {
-    setWindowTitle(PresetTexts::ManageTitle);
-    setWindowIcon(ProgramIcon::icon());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips::size(5400, 3660));
-    setFont(Fonts::font(Fonts::Face::MSSansSerif, 8.25));
-    paintWindowGrey(this);
+    dressDialog(this, PresetTexts::ManageTitle, 5400, 3660);
 
-    lstPresets = place(new QListWidget(this), 120, 390, 3720, 2700);
+    lstPresets = Twips::place(new QListWidget(this), 120, 390, 3720, 2700);
     lstPresets->setAccessibleName(QStringLiteral("Presets"));
-    lblPresets = place(new QLabel(QStringLiteral("&Presets, in the menu's order:"), this), 120, 120, 3720, 255);
+    lblPresets = Twips::place(new QLabel(QStringLiteral("&Presets, in the menu's order:"), this), 120, 120, 3720, 255);
     lblPresets->setBuddy(lstPresets);
-    lblProblem = place(new QLabel(this), 120, 3150, 5160, 435);
+    lblProblem = Twips::place(new QLabel(this), 120, 3150, 5160, 435);
     lblProblem->setWordWrap(true);
     lblProblem->setAccessibleName(QStringLiteral("Presets file"));
     lblProblem->hide();
 
-    cmdRename = place(new QPushButton(QStringLiteral("&Rename..."), this), 3960, 390, 1320, 375);
-    cmdDelete = place(new QPushButton(QStringLiteral("&Delete"), this), 3960, 840, 1320, 375);
-    cmdUp = place(new QPushButton(QStringLiteral("Move &Up"), this), 3960, 1290, 1320, 375);
-    cmdDown = place(new QPushButton(QStringLiteral("Move Do&wn"), this), 3960, 1740, 1320, 375);
-    cmdClose = place(new QPushButton(QStringLiteral("&Close"), this), 3960, 2715, 1320, 375);
+    cmdRename = Twips::place(new QPushButton(QStringLiteral("&Rename..."), this), 3960, 390, 1320, 375);
+    cmdDelete = Twips::place(new QPushButton(QStringLiteral("&Delete"), this), 3960, 840, 1320, 375);
+    cmdUp = Twips::place(new QPushButton(QStringLiteral("Move &Up"), this), 3960, 1290, 1320, 375);
+    cmdDown = Twips::place(new QPushButton(QStringLiteral("Move Do&wn"), this), 3960, 1740, 1320, 375);
+    cmdClose = Twips::place(new QPushButton(QStringLiteral("&Close"), this), 3960, 2715, 1320, 375);
     setTabOrder(lstPresets, cmdRename);
     setTabOrder(cmdRename, cmdDelete);
     setTabOrder(cmdDelete, cmdUp);

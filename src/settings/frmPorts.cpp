@@ -6,10 +6,8 @@
 #include "link/TlsProbe.h"
 #include "link/TlsTexts.h"
 #include "link/TrustStore.h"
-#include "panel/Fonts.h"
-#include "panel/ProgramIcon.h"
+#include "panel/DialogLook.h"
 #include "panel/Twips.h"
-#include "panel/WindowGrey.h"
 #include "settings/SettingsTexts.h"
 
 #include <QClipboard>
@@ -39,13 +37,6 @@ int protocolIndex(const PortTarget &target)
     return (target.kind == PortTarget::Kind::Rfc2217 ? 0 : 1) + (target.tls ? 2 : 0);
 }
 
-template <typename Control>
-Control *place(Control *control, int left, int top, int width, int height)
-{
-    control->setGeometry(Twips::rect(left, top, width, height));
-    return control;
-}
-
 QLabel *label(QWidget *parent, const QString &text, QWidget *buddy)
 {
     auto *l = new QLabel(text, parent);
@@ -70,14 +61,9 @@ QString whatIsThere(int n, const PortEntry &e)
 
 frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), links_(folder)
 {
-    setWindowTitle(SettingsTexts::PortsTitle);
-    setWindowIcon(ProgramIcon::icon());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Twips::size(7800, 8595));
-    setFont(Fonts::font(Fonts::Face::MSSansSerif, 8.25));
-    paintWindowGrey(this);
+    dressDialog(this, SettingsTexts::PortsTitle, 7800, 8595);
 
-    lstPorts = place(new QTreeWidget(this), 120, 390, 7560, 2460);
+    lstPorts = Twips::place(new QTreeWidget(this), 120, 390, 7560, 2460);
     lstPorts->setAccessibleName(QStringLiteral("COM ports"));
     lstPorts->setRootIsDecorated(false);
     lstPorts->setUniformRowHeights(true);
@@ -89,23 +75,24 @@ frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), link
     for (int n = PortLinks::First; n <= PortLinks::Last; ++n)
         lstPorts->addTopLevelItem(new QTreeWidgetItem(QStringList{PortName::label(n)}));
     lstPorts->setCurrentItem(lstPorts->topLevelItem(0));
-    lblPorts = place(label(this, QStringLiteral("COM &ports and what they stand for:"), lstPorts), 120, 120, 7560, 255);
+    lblPorts =
+        Twips::place(label(this, QStringLiteral("COM &ports and what they stand for:"), lstPorts), 120, 120, 7560, 255);
 
-    fraAssign = place(new QGroupBox(this), 120, 2940, 7560, 1560);
-    optSerial = place(new QRadioButton(QStringLiteral("&Serial port"), fraAssign), 120, 300, 1440, 255);
-    cmbSerial = place(new QComboBox(fraAssign), 1680, 270, 5760, 315);
+    fraAssign = Twips::place(new QGroupBox(this), 120, 2940, 7560, 1560);
+    optSerial = Twips::place(new QRadioButton(QStringLiteral("&Serial port"), fraAssign), 120, 300, 1440, 255);
+    cmbSerial = Twips::place(new QComboBox(fraAssign), 1680, 270, 5760, 315);
     cmbSerial->setAccessibleName(QStringLiteral("Serial port of the system"));
-    optNetwork = place(new QRadioButton(QStringLiteral("Net&work"), fraAssign), 120, 720, 1440, 255);
-    txtHost = place(new QLineEdit(fraAssign), 2160, 705, 2160, 285);
+    optNetwork = Twips::place(new QRadioButton(QStringLiteral("Net&work"), fraAssign), 120, 720, 1440, 255);
+    txtHost = Twips::place(new QLineEdit(fraAssign), 2160, 705, 2160, 285);
     txtHost->setAccessibleName(QStringLiteral("Host"));
     txtHost->setToolTip(QStringLiteral("The device server's host name or IP address"));
-    lblHost = place(label(fraAssign, QStringLiteral("&Host"), txtHost), 1680, 720, 480, 255);
-    txtTcpPort = place(new QLineEdit(fraAssign), 4920, 705, 720, 285);
+    lblHost = Twips::place(label(fraAssign, QStringLiteral("&Host"), txtHost), 1680, 720, 480, 255);
+    txtTcpPort = Twips::place(new QLineEdit(fraAssign), 4920, 705, 720, 285);
     txtTcpPort->setValidator(new QIntValidator(1, 65535, txtTcpPort));
     txtTcpPort->setAccessibleName(QStringLiteral("TCP port"));
     txtTcpPort->setToolTip(QStringLiteral("The device server's TCP port for this line, 1 to 65535"));
-    lblTcpPort = place(label(fraAssign, QStringLiteral("Por&t"), txtTcpPort), 4440, 720, 480, 255);
-    cmbProtocol = place(new QComboBox(fraAssign), 5760, 690, 1680, 315);
+    lblTcpPort = Twips::place(label(fraAssign, QStringLiteral("Por&t"), txtTcpPort), 4440, 720, 480, 255);
+    cmbProtocol = Twips::place(new QComboBox(fraAssign), 5760, 690, 1680, 315);
     cmbProtocol->addItems({QStringLiteral("RFC 2217"), QStringLiteral("Raw TCP"), QStringLiteral("RFC 2217 in TLS"),
                            QStringLiteral("Raw TCP in TLS")});
     cmbProtocol->setAccessibleName(QStringLiteral("Protocol"));
@@ -113,43 +100,46 @@ frmPorts::frmPorts(QWidget *owner, const QString &folder) : QDialog(owner), link
                                            "raw TCP when the server's port is set up for 2400,n,8,1. In TLS when "
                                            "the server's port has an ssl accepter: its certificate is checked "
                                            "when you assign it"));
-    optNone = place(new QRadioButton(QStringLiteral("&None: the built-in port"), fraAssign), 120, 1140, 3600, 255);
+    optNone =
+        Twips::place(new QRadioButton(QStringLiteral("&None: the built-in port"), fraAssign), 120, 1140, 3600, 255);
 
-    fraIdentity = place(new QGroupBox(QStringLiteral("This computer's certificate, for device servers that check "
-                                                     "their clients"),
-                                      this),
-                        120, 4620, 7560, 3240);
-    txtCommonName = place(new QLineEdit(fraIdentity), 1320, 315, 2400, 285);
+    fraIdentity =
+        Twips::place(new QGroupBox(QStringLiteral("This computer's certificate, for device servers that check "
+                                                  "their clients"),
+                                   this),
+                     120, 4620, 7560, 3240);
+    txtCommonName = Twips::place(new QLineEdit(fraIdentity), 1320, 315, 2400, 285);
     txtCommonName->setAccessibleName(QStringLiteral("Common name"));
     txtCommonName->setToolTip(QStringLiteral("The name the certificate is made for: the user the device server "
                                              "knows this computer by"));
-    lblCommonName = place(label(fraIdentity, QStringLiteral("Common na&me"), txtCommonName), 120, 330, 1200, 255);
-    cmdMakeIdentity = place(new QPushButton(QStringLiteral("Ma&ke new"), fraIdentity), 3840, 270, 1095, 375);
+    lblCommonName =
+        Twips::place(label(fraIdentity, QStringLiteral("Common na&me"), txtCommonName), 120, 330, 1200, 255);
+    cmdMakeIdentity = Twips::place(new QPushButton(QStringLiteral("Ma&ke new"), fraIdentity), 3840, 270, 1095, 375);
     cmdMakeIdentity->setToolTip(QStringLiteral("Make a new key and a self-signed certificate for this computer"));
-    lblIdentity = place(new QLabel(fraIdentity), 120, 720, 7320, 645);
+    lblIdentity = Twips::place(new QLabel(fraIdentity), 120, 720, 7320, 645);
     lblIdentity->setAccessibleName(QStringLiteral("This computer's certificate"));
     lblIdentity->setWordWrap(true);
     lblIdentity->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    txtCertificate = place(new QPlainTextEdit(fraIdentity), 120, 1710, 6120, 1380);
+    txtCertificate = Twips::place(new QPlainTextEdit(fraIdentity), 120, 1710, 6120, 1380);
     txtCertificate->setReadOnly(true);
     txtCertificate->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtCertificate->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtCertificate->setAccessibleName(QStringLiteral("Certificate in PEM"));
-    lblCertificate = place(
+    lblCertificate = Twips::place(
         label(fraIdentity, QStringLiteral("Certi&ficate to put in the device server's allowed_certs:"), txtCertificate),
         120, 1440, 6120, 255);
-    cmdCopy = place(new QPushButton(QStringLiteral("Cop&y"), fraIdentity), 6360, 1710, 1095, 375);
+    cmdCopy = Twips::place(new QPushButton(QStringLiteral("Cop&y"), fraIdentity), 6360, 1710, 1095, 375);
     cmdCopy->setToolTip(QStringLiteral("Put the certificate on the clipboard"));
 
-    lblCheck = place(new QLabel(this), 1335, 7980, 3825, 495);
+    lblCheck = Twips::place(new QLabel(this), 1335, 7980, 3825, 495);
     lblCheck->setAccessibleName(QStringLiteral("Certificate check"));
     lblCheck->setWordWrap(true);
-    cmdRefresh = place(new QPushButton(QStringLiteral("&Refresh"), this), 120, 7980, 1095, 495);
+    cmdRefresh = Twips::place(new QPushButton(QStringLiteral("&Refresh"), this), 120, 7980, 1095, 495);
     cmdRefresh->setToolTip(QStringLiteral("Read the system's serial ports and the COM ports again"));
-    cmdAssign = place(new QPushButton(QStringLiteral("&Assign"), this), 5280, 7980, 1095, 495);
+    cmdAssign = Twips::place(new QPushButton(QStringLiteral("&Assign"), this), 5280, 7980, 1095, 495);
     cmdAssign->setToolTip(QStringLiteral("Let the chosen COM port stand for the choice above, now"));
     cmdAssign->setDefault(true);
-    cmdClose = place(new QPushButton(QStringLiteral("&Close"), this), 6480, 7980, 1095, 495);
+    cmdClose = Twips::place(new QPushButton(QStringLiteral("&Close"), this), 6480, 7980, 1095, 495);
 
     const QList<QWidget *> order{lstPorts,       optSerial,   cmbSerial, optNetwork,    txtHost,
                                  txtTcpPort,     cmbProtocol, optNone,   txtCommonName, cmdMakeIdentity,

@@ -17,16 +17,7 @@ using namespace WindowLook;
 
 namespace {
 
-struct Connected : WindowFixture
-{
-    Connected(int pp, int pd, int hq, int lq)
-    {
-        EmulatedProcessor &p = line.processor;
-        p.pp = pp, p.pd = pd, p.hq = hq, p.lq = lq;
-        probe(window).cmdConnect()->click();
-        TestEnvironment::desktop().reset();
-    }
-};
+using Connected = ConnectedWindow;
 
 FakeDesktop &desktop()
 {

@@ -18,18 +18,7 @@ using namespace WindowLook;
 
 namespace {
 
-// The window on line with the processor at the given values and proof off; the desktop's record cleared, the
-// line's kept (it starts with the status read's "90x").
-struct Connected : WindowFixture
-{
-    Connected(int pp, int pd, int hq, int lq)
-    {
-        EmulatedProcessor &p = line.processor;
-        p.pp = pp, p.pd = pd, p.hq = hq, p.lq = lq;
-        probe(window).cmdConnect()->click();
-        TestEnvironment::desktop().reset();
-    }
-};
+using Connected = ConnectedWindow;
 
 FakeDesktop &desktop()
 {

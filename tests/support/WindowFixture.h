@@ -10,6 +10,7 @@
 #include "settings/frmModem.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 // The main window after start-up, set to Direct Cable on COM 1, with the emulated processor on COM 1 at the
@@ -35,4 +36,17 @@ struct WindowFixture
     bool clockSet; // set before the window is made: its timers take their intervals from the clock rate
     EmulatorFixture line;
     frmMain window;
+};
+
+// The window on line with the processor at the given values and proof off; the desktop's record cleared, the
+// line's kept (it starts with the status read's "90x").
+struct ConnectedWindow : WindowFixture
+{
+    ConnectedWindow(int pp, int pd, int hq, int lq)
+    {
+        EmulatedProcessor &p = line.processor;
+        p.pp = pp, p.pd = pd, p.hq = hq, p.lq = lq;
+        probe(window).cmdConnect()->click();
+        TestEnvironment::desktop().reset();
+    }
 };
