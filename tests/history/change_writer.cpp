@@ -1,15 +1,26 @@
 // A second program appending to the change record while a test appends too: COUNT changes from SOURCE, each
-// naming its number as the preset, so that the test can tell every line was kept whole and none was lost.
+// naming its number as the preset, so that the test can tell every line was kept whole and none was lost. With
+// FILE-SIZE-LIMIT, files it writes cannot grow past that many bytes, as on a full disk.
 #include "history/ChangeLog.h"
 
 #include <QCoreApplication>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
+    if (args.size() != 4 && args.size() != 5)
         return 2;
+    if (args.size() == 5) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{args[4].toULongLong(), RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+    }
     const ChangeLog log(args[1]);
     Change c;
     c.source = args[2];

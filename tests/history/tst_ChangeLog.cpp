@@ -5,9 +5,13 @@
 
 #include "history/ChangeLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTimeZone>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -58,7 +62,12 @@ class tst_ChangeLog : public QObject
     QString path() const { return folder.filePath(QStringLiteral("changes.jsonl")); }
 
 private slots:
-    void init() { QFile::remove(path()), QFile::remove(path() + ".1"); }
+    void init()
+    {
+        QFile::remove(path());
+        QFile::remove(path() + ".1");
+        QDir(path() + ".1").removeRecursively();
+    }
 
     void defaultPathIsInTheDataFolder()
     {
@@ -206,6 +215,45 @@ private slots:
             for (int i = 0; i < Each; ++i)
                 QCOMPARE(numbers[i], QString::number(i + 1));
         }
+    }
+
+    // A line cut short by a full disk costs that line only: the next, from another program, is kept.
+    void cutLine()
+    {
+        const ChangeLog log(path());
+        QVERIFY(log.append(sample(TenPm, QStringLiteral("before"))));
+        const qint64 room = QFileInfo(path()).size() + 100;
+        QProcess full;
+        full.start(QStringLiteral(CHANGE_WRITER),
+                   {path(), QStringLiteral("command line"), QStringLiteral("1"), QString::number(room)});
+        QVERIFY(full.waitForFinished(10000));
+        QCOMPARE(full.exitCode(), 1);
+        QVERIFY2(full.readAllStandardError().contains("could not be written: the disk is full."),
+                 "the writer was not cut short");
+        QCOMPARE(QFileInfo(path()).size(), room);
+
+        QVERIFY(log.append(sample(TenPm.addSecs(60), QStringLiteral("after"))));
+        const ChangeLog::Reading r = log.read();
+        QCOMPARE(presets(r.changes), (QStringList{"after", "before"}));
+        QCOMPARE(r.skipped, 1);
+    }
+
+    // A full file that cannot be renamed is written on all the same, and the writer is told why it grows.
+    void rotationFails()
+    {
+        const ChangeLog log(path());
+        QVERIFY(fill(path(), ChangeLog::RotateAt + 1000, sample(TenPm, QStringLiteral("filler")).toLine()));
+        QVERIFY(QDir().mkpath(log.oldPath()));
+        for (const QString &name : {QStringLiteral("past"), QStringLiteral("further")}) {
+            const qint64 before = QFileInfo(path()).size();
+            QString error;
+            QVERIFY(!log.append(sample(TenPm, name), &error));
+            QCOMPARE(error, QStringLiteral("The change record %1 was written, but it could not be renamed to %2 (%3), "
+                                           "so it grows past 1 MB.")
+                                .arg(log.path(), log.oldPath(), QString::fromLocal8Bit(std::strerror(EISDIR))));
+            QCOMPARE(QFileInfo(path()).size(), before + sample(TenPm, name).toLine().size());
+        }
+        QCOMPARE(presets(log.read().changes).mid(0, 2), (QStringList{"further", "past"}));
     }
 
     // A record that cannot be written says so, naming the file.
