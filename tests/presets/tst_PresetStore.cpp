@@ -95,6 +95,23 @@ private slots:
         QTest::newRow("empty") << "" << Status::BadName << QStringList{"Night"};
         QTest::newRow("spaces only") << "   " << Status::BadName << QStringList{"Night"};
         QTest::newRow("a control character") << "Ni\nght 2" << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a tab") << "Drive\ttime" << Status::BadName << QStringList{"Night"};
+        QTest::newRow("right-to-left override")
+            << QString::fromUtf8("Night\u202E2") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a zero-width space")
+            << QString::fromUtf8("Ni\u200Bght") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a line separator")
+            << QString::fromUtf8("Night\u2028") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a paragraph separator")
+            << QString::fromUtf8("Ni\u2029ght") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a private-use character")
+            << QString::fromUtf8("Night \uE000") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("an unassigned character")
+            << QString(QChar(0x0378)) + "Night" << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a lone surrogate")
+            << QString(QChar(0xD800)) + "Night" << Status::BadName << QStringList{"Night"};
+        QTest::newRow("accents and an emoji") << QString::fromUtf8("Soirée \U0001F319") << Status::Done
+                                              << QStringList{"Night", QString::fromUtf8("Soirée \U0001F319")};
         QTest::newRow("taken, another case") << "NIGHT" << Status::Duplicate << QStringList{"Night"};
         QTest::newRow("taken, with spaces") << " night" << Status::Duplicate << QStringList{"Night"};
     }
