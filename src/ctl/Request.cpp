@@ -31,8 +31,10 @@ const QString Description = QStringLiteral(
     "                         --fingerprint, pin it when it has that fingerprint\n"
     "\n"
     "Exit status of status, set, proof, preset and history: 0 done; 1 the processor did not answer or did not\n"
-    "confirm; 2 bad arguments, settings file or presets file, or no such preset (nothing opened, nothing sent);\n"
-    "3 the line could not be had (port error, in use, busy, no dial tone, no carrier, lost); 130 and 143 after\n"
+    "confirm; 2 bad arguments, settings file or presets file, or no such preset (nothing opened, nothing sent),\n"
+    "or a record of changes that cannot be read (history), or after a run a file that could not be written (the\n"
+    "preset of preset save, which read the processor and changed nothing; the --prometheus file); 3 the line\n"
+    "could not be had (port error, in use, busy, no dial tone, no carrier, lost); 130 and 143 after\n"
     "SIGINT and SIGTERM. check exits 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN. trust exits 0 shown or pinned;\n"
     "1 not pinned (another fingerprint, or a certificate out of its dates); 2 bad arguments, or the port is no\n"
     "TLS address; 3 the server could not be reached or no TLS came about.");
