@@ -28,7 +28,9 @@ void frmMain::mnuHistory_Click()
 {
     if (!historyForm_)
         historyForm_ = new frmHistory(this, changeLog_);
-    historyForm_->Refresh();
+    // Showing it reads the record (frmHistory::showEvent); one open already is read again here.
+    if (historyForm_->isVisible())
+        historyForm_->Refresh();
     historyForm_->show();
     historyForm_->raise();
     historyForm_->activateWindow();

@@ -73,7 +73,9 @@ private slots:
         QCOMPARE(back.presets, saved);
         QVERIFY(store.find(QStringLiteral("set 3")).has_value());
         QCOMPARE(store.find(QStringLiteral("  SET 3 ")).value(), saved[5]);
-        QVERIFY(!store.find(QStringLiteral("Set 9")));
+        QString findProblem = QStringLiteral("not cleared");
+        QVERIFY(!store.find(QStringLiteral("Set 9"), &findProblem));
+        QCOMPARE(findProblem, QString());
 
         const QList<QByteArray> lines = contents(path()).split('\n');
         QCOMPARE(lines.value(2), QByteArrayLiteral("        {\"name\": \"Set 8\", \"peak_processing\": 1, "
@@ -101,7 +103,7 @@ private slots:
         QTest::newRow("a zero-width space")
             << QString::fromUtf8("Ni\u200Bght") << Status::BadName << QStringList{"Night"};
         QTest::newRow("a line separator")
-            << QString::fromUtf8("Night\u2028") << Status::BadName << QStringList{"Night"};
+            << QString::fromUtf8("Ni\u2028ght") << Status::BadName << QStringList{"Night"};
         QTest::newRow("a paragraph separator")
             << QString::fromUtf8("Ni\u2029ght") << Status::BadName << QStringList{"Night"};
         QTest::newRow("a private-use character")
@@ -206,6 +208,9 @@ private slots:
         QVERIFY2(listing.problem.startsWith("The presets file " + path() + " is damaged: "),
                  qPrintable(listing.problem));
         QVERIFY2(listing.problem.contains(reason), qPrintable(listing.problem));
+        QString problem;
+        QVERIFY(!store.find(QStringLiteral("Night"), &problem));
+        QCOMPARE(problem, listing.problem);
 
         const Preset day{QStringLiteral("Day"), 4, 5, 2, 2};
         for (const PresetStore::Outcome &o :
