@@ -184,14 +184,17 @@ private slots:
     }
 
     // Two programs append at once, past the rotation: every line of both is there, whole, each program's in its
-    // own order.
+    // own order. They start together behind a barrier, and their lines are seen to interleave.
     void twoWriters()
     {
         constexpr int Each = 1500; // about 1.3 MB between them: one rotation on the way
         const ChangeLog log(path());
+        QTemporaryDir barrier;
         QProcess other;
-        other.start(QStringLiteral(CHANGE_WRITER), {path(), QStringLiteral("command line"), QString::number(Each)});
-        QVERIFY(other.waitForStarted());
+        other.start(QStringLiteral(CHANGE_WRITER), {path(), QStringLiteral("command line"), QString::number(Each),
+                                                    QStringLiteral("--barrier"), barrier.path()});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(barrier.filePath(QStringLiteral("ready"))), 30000);
+        QVERIFY(QFile(barrier.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly));
         Change c = sample(TenPm);
         c.source = QStringLiteral("window");
         for (int i = 1; i <= Each; ++i) {
@@ -206,6 +209,11 @@ private slots:
         const ChangeLog::Reading r = log.read();
         QCOMPARE(r.skipped, 0);
         QCOMPARE(r.changes.size(), 2 * Each);
+        int turns = 0; // where a line of one program follows one of the other
+        for (qsizetype i = 1; i < r.changes.size(); ++i)
+            turns += r.changes[i].source != r.changes[i - 1].source ? 1 : 0;
+        QVERIFY2(turns >= 2, "one program wrote all its lines before the other wrote any");
+        qInfo("the two programs took turns %d times", turns);
         for (const QString &source : {QStringLiteral("window"), QStringLiteral("command line")}) {
             QStringList numbers;
             for (const Change &x : r.changes)
@@ -224,8 +232,8 @@ private slots:
         QVERIFY(log.append(sample(TenPm, QStringLiteral("before"))));
         const qint64 room = QFileInfo(path()).size() + 100;
         QProcess full;
-        full.start(QStringLiteral(CHANGE_WRITER),
-                   {path(), QStringLiteral("command line"), QStringLiteral("1"), QString::number(room)});
+        full.start(QStringLiteral(CHANGE_WRITER), {path(), QStringLiteral("command line"), QStringLiteral("1"),
+                                                   QStringLiteral("--limit"), QString::number(room)});
         QVERIFY(full.waitForFinished(10000));
         QCOMPARE(full.exitCode(), 1);
         QVERIFY2(full.readAllStandardError().contains("could not be written: the disk is full."),
