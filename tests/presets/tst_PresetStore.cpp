@@ -6,6 +6,7 @@
 #include "presets/PresetName.h"
 #include "presets/PresetStore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -264,17 +265,32 @@ private slots:
         for (int i = 1; i <= seeded; ++i)
             QVERIFY(store.save({QStringLiteral("Old %1").arg(i), 0, 0, 0, 0}).ok());
 
+        QTemporaryDir barrier;
         QProcess writer;
-        writer.start(QStringLiteral(PRESET_WRITER), {path(), other, QStringLiteral("Old"), QStringLiteral("60")});
-        QVERIFY(writer.waitForStarted());
+        writer.start(QStringLiteral(PRESET_WRITER),
+                     {path(), other, QStringLiteral("Old"), QStringLiteral("60"), barrier.path()});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(barrier.filePath(QStringLiteral("ready"))), 30000);
+        QVERIFY(QFile(barrier.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly));
+        // A read that finds the other program part of the way through its changes ran while it was changing. A
+        // waiter for the lock may get its turn only once the other's run of changes is done: the test reads (which
+        // take no lock) until the other has begun, and on after its own saves until the other has finished.
         int reads = 0;
+        qsizetype old = seeded;
+        const auto read = [&] {
+            const PresetStore::Listing now = store.read();
+            QVERIFY2(now.problem.isEmpty(), qPrintable(now.problem));
+            old = namesOf(now.presets).filter(QStringLiteral("Old ")).size();
+            reads += old != seeded && old != left ? 1 : 0;
+        };
+        for (const QDeadlineTimer deadline(30000); old == seeded && !deadline.hasExpired();)
+            read();
         for (int i = 1; i <= 60; ++i) {
             const PresetStore::Outcome o = store.save({QStringLiteral("New %1").arg(i), 1, 1, 1, 1});
             QVERIFY2(o.ok(), qPrintable(o.message));
-            const PresetStore::Listing now = store.read();
-            QVERIFY2(now.problem.isEmpty(), qPrintable(now.problem));
-            reads += writer.state() == QProcess::Running ? 1 : 0;
+            read();
         }
+        for (const QDeadlineTimer deadline(30000); old != left && !deadline.hasExpired();)
+            read();
         QVERIFY(writer.waitForFinished(30000));
         QCOMPARE(writer.exitCode(), 0);
 
@@ -283,6 +299,7 @@ private slots:
         QCOMPARE(all.filter(QStringLiteral("Old ")).size(), left);
         QCOMPARE(all.size(), 60 + left);
         qInfo("%d of the reads ran while the other program was writing", reads);
+        QVERIFY2(reads > 0, "the other program made all its changes before or after the test's");
     }
 };
 
