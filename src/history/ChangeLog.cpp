@@ -104,7 +104,13 @@ bool ChangeLog::rotate() const
         return true;
     // Under the lock the size is looked at again: another writer may have rotated meanwhile.
     const QByteArray file = QFile::encodeName(path_);
-    return sizeOf(file) < RotateAt || ::rename(file.constData(), QFile::encodeName(oldPath()).constData()) == 0;
+    const bool done =
+        sizeOf(file) < RotateAt || ::rename(file.constData(), QFile::encodeName(oldPath()).constData()) == 0;
+    // The rename's errno, not the unlocking's.
+    const int renameError = errno;
+    lock.unlock();
+    errno = renameError;
+    return done;
 }
 
 ChangeLog::Reading ChangeLog::read(const QDateTime &since) const
