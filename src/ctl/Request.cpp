@@ -31,8 +31,10 @@ const QString Description = QStringLiteral(
     "                         --fingerprint, pin it when it has that fingerprint\n"
     "\n"
     "Exit status of status, set, proof, preset and history: 0 done; 1 the processor did not answer or did not\n"
-    "confirm; 2 bad arguments, settings file or presets file, or no such preset (nothing opened, nothing sent);\n"
-    "3 the line could not be had (port error, in use, busy, no dial tone, no carrier, lost); 130 and 143 after\n"
+    "confirm; 2 bad arguments, settings file or presets file, or no such preset (nothing opened, nothing sent),\n"
+    "or a record of changes that cannot be read (history), or after a run a file that could not be written (the\n"
+    "preset of preset save, which read the processor and changed nothing; the --prometheus file); 3 the line\n"
+    "could not be had (port error, in use, busy, no dial tone, no carrier, lost); 130 and 143 after\n"
     "SIGINT and SIGTERM. check exits 0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN. trust exits 0 shown or pinned;\n"
     "1 not pinned (another fingerprint, or a certificate out of its dates); 2 bad arguments, or the port is no\n"
     "TLS address; 3 the server could not be reached or no TLS came about.");
@@ -94,10 +96,15 @@ std::optional<qint16> Settings::of(SettingTexts::Setting s) const
 
 std::optional<QDateTime> since(const QString &text, const QDateTime &now)
 {
-    static const QRegularExpression ago(QStringLiteral("^(\\d+)([mhd])$"));
+    // ASCII digits only (\\d takes any script's), and at most a century back: more is a slip, not an age.
+    static const QRegularExpression ago(QStringLiteral("^([0-9]+)([mhd])$"));
+    constexpr qint64 MostSeconds = qint64(100) * 366 * 86400;
     if (const QRegularExpressionMatch m = ago.match(text.trimmed()); m.hasMatch()) {
-        const qint64 n = m.captured(1).toLongLong();
+        bool ok = false;
+        const qint64 n = m.captured(1).toLongLong(&ok);
         const qint64 unit = m.captured(2) == u"m" ? 60 : m.captured(2) == u"h" ? 3600 : 86400;
+        if (!ok || n > MostSeconds / unit)
+            return std::nullopt;
         return now.addSecs(-n * unit);
     }
     // A date alone; QDate would also take the date out of a date and time.
@@ -313,7 +320,7 @@ Parsed parse(const QStringList &arguments)
         const std::optional<QDateTime> t = since(parser.value(sinceOption), QDateTime::currentDateTime());
         if (!t)
             return refuse(QStringLiteral("--since takes a date, a date and time (2026-12-13T22:00) or a time ago "
-                                         "(12h, 2d, 30m), not \"%1\".")
+                                         "(12h, 2d, 30m; at most 100 years), not \"%1\".")
                               .arg(parser.value(sinceOption)));
         r.since = *t;
     }

@@ -1,7 +1,6 @@
 #include "Stored.h"
 
 #include "history/ChangeLog.h"
-#include "presets/PresetName.h"
 #include "presets/PresetStore.h"
 
 #include <QJsonArray>
@@ -89,15 +88,12 @@ int runStored(const Request &request, QTextStream &out, QTextStream &err)
 std::optional<Preset> lookUp(const QString &name, QString *error)
 {
     const PresetStore store;
-    const PresetStore::Listing listing = store.read();
-    if (!listing.problem.isEmpty()) {
-        *error = listing.problem;
-        return std::nullopt;
-    }
-    for (const Preset &p : listing.presets)
-        if (PresetName::same(p.name, name))
-            return p;
-    *error = QStringLiteral("There is no preset named \"%1\" in %2.").arg(name.trimmed(), store.path());
+    QString problem;
+    if (std::optional<Preset> p = store.find(name, &problem))
+        return p;
+    *error = !problem.isEmpty()
+                 ? problem
+                 : QStringLiteral("There is no preset named \"%1\" in %2.").arg(name.trimmed(), store.path());
     return std::nullopt;
 }
 

@@ -22,7 +22,9 @@ public:
     // The old file: path() + ".1".
     QString oldPath() const;
 
-    // False, with the reason (naming the file) in `error`, when the line could not be written.
+    // False, with the reason (naming the file) in `error`, when the line could not be written, or was written but
+    // the full file could not be rotated (it then grows on). A line cut short (disk full) is ended with a newline
+    // where it can be, so that only that line is lost.
     bool append(const Change &change, QString *error = nullptr) const;
 
     // The changes newest first, from both files; with `since` valid, only those at or after it. `skipped`: lines

@@ -17,7 +17,7 @@ void frmMain::Record_Changes()
         // Told after the handler that made the change has returned, so that nothing waits on the box.
         QTimer::singleShot(0, this, [this, reason] {
             Desktop::current().warn(this, QStringLiteral("Change History"),
-                                    QStringLiteral("A change made to the processor could not be recorded: %1 The "
+                                    QStringLiteral("The record of changes has a fault: %1 The "
                                                    "changes are still made; this is told only once.")
                                         .arg(reason));
         });
@@ -28,7 +28,9 @@ void frmMain::mnuHistory_Click()
 {
     if (!historyForm_)
         historyForm_ = new frmHistory(this, changeLog_);
-    historyForm_->Refresh();
+    // Showing it reads the record (frmHistory::showEvent); one open already is read again here.
+    if (historyForm_->isVisible())
+        historyForm_->Refresh();
     historyForm_->show();
     historyForm_->raise();
     historyForm_->activateWindow();

@@ -13,6 +13,7 @@
 #include "Twips.h"
 #include "WindowGrey.h"
 #include "link/Pacing.h"
+#include "presets/PresetTexts.h"
 
 #include <QAction>
 #include <QLabel>
@@ -287,6 +288,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), session_([this] { retur
     mnuPresets = menuBar()->addMenu(QStringLiteral("&Presets"));
     mnuPresetSave = mnuPresets->addAction(QStringLiteral("&Save Current As..."));
     mnuPresets->addSeparator();
+    mnuPresetsUnread = mnuPresets->addAction(PresetTexts::UnreadableItem);
+    mnuPresetsUnread->setEnabled(false);
+    mnuPresetsUnread->setVisible(false);
     mnuPresets->addSeparator();
     mnuPresetsManage = mnuPresets->addAction(QStringLiteral("&Manage..."));
     mnuHelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -123,8 +123,9 @@ private:
     ReadoutBox *picShow;
     QMenu *mnuFile, *mnuModem, *mnuPresets, *mnuHelpMenu;
     QAction *mnuFileSave, *mnuProof, *mnuFileExit, *mnuModemSettings, *mnuPorts, *mnuAbout;
-    // The Presets menu: Save Current As, one item per preset (mnuPreset, in the order saved), Manage.
-    QAction *mnuPresetSave, *mnuPresetsManage;
+    // The Presets menu: Save Current As, one item per preset (mnuPreset, in the order saved), Manage; in their place
+    // while the presets file cannot be read, the greyed mnuPresetsUnread.
+    QAction *mnuPresetSave, *mnuPresetsUnread, *mnuPresetsManage;
     QList<QAction *> mnuPreset;
     QAction *mnuHistory;
     QTimer Timer1;

@@ -125,11 +125,13 @@ PresetStore::Listing PresetStore::read() const
     return {*presets, {}};
 }
 
-std::optional<Preset> PresetStore::find(const QString &name) const
+std::optional<Preset> PresetStore::find(const QString &name, QString *problem) const
 {
-    const QList<Preset> presets = read().presets;
-    const qsizetype i = indexOf(presets, name);
-    return i < 0 ? std::nullopt : std::optional<Preset>(presets[i]);
+    const Listing listing = read();
+    if (problem)
+        *problem = listing.problem;
+    const qsizetype i = indexOf(listing.presets, name);
+    return i < 0 ? std::nullopt : std::optional<Preset>(listing.presets[i]);
 }
 
 namespace {

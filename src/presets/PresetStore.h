@@ -30,8 +30,9 @@ public:
         QString problem;
     };
     Listing read() const;
-    // The preset of that name (case ignored); nothing when there is none or the file cannot be read.
-    std::optional<Preset> find(const QString &name) const;
+    // The preset of that name (case ignored); nothing when there is none or the file cannot be read, `problem`
+    // then saying why the file could not be read (as read() does; empty when it was read).
+    std::optional<Preset> find(const QString &name, QString *problem = nullptr) const;
 
     enum class Status {
         Done,

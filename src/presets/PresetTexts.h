@@ -14,6 +14,8 @@ inline const QString RecallTitle = QStringLiteral("Recall Preset");
 inline const QString ManageTitle = QStringLiteral("Manage Presets");
 inline const QString RenameTitle = QStringLiteral("Rename Preset");
 inline const QString DeleteTitle = QStringLiteral("Delete Preset");
+// The greyed menu item in the presets' place while their file cannot be read.
+inline const QString UnreadableItem = QStringLiteral("The presets file cannot be read (see Manage...)");
 
 // The menu item of the `number`th preset (from 1): "&1 Night" up to "&9 ...", "1&0 ...", then no access key;
 // an '&' of the name shows as itself.

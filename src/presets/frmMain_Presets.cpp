@@ -41,8 +41,10 @@ void frmMain::Presets_Fill(bool report)
         item->deleteLater();
     }
     mnuPreset.clear();
+    // A file damaged after start-up is not told in a box as the menu opens: the menu says it in the presets' place.
+    mnuPresetsUnread->setVisible(!listing.problem.isEmpty());
     // The items stand between the two separators after Save Current As.
-    QAction *before = mnuPresets->actions().at(mnuPresets->actions().indexOf(mnuPresetSave) + 2);
+    QAction *before = mnuPresetsUnread;
     const bool recallable = cmdPP_Up->isEnabled();
     for (qsizetype i = 0; i < listing.presets.size(); ++i) {
         const QString name = listing.presets[i].name;

@@ -196,6 +196,10 @@ private slots:
             << QStringList{"preset", "save", QString(41, u'x')}
             << "A preset's name is at most 40 characters; \"" + QString(41, u'x') + "\" has 41.";
         QTest::newRow("preset save, a blank name") << QStringList{"preset", "save", "  "} << "A preset needs a name.";
+        QTest::newRow("preset save, a right-to-left override")
+            << QStringList{"preset", "save", QString::fromUtf8("Late\u202Enight")}
+            << "A preset's name cannot hold control, formatting, private or unassigned characters such as tabs and "
+               "line breaks; it has U+202E.";
         QTest::newRow("preset show, a blank name")
             << QStringList{"preset", "show", " "} << "preset show takes a preset's name.";
         QTest::newRow("preset list and more")
@@ -213,8 +217,13 @@ private slots:
         QTest::newRow("--since with status") << QStringList{"status", "--since", "2d"} << "--since goes with history.";
         QTest::newRow("--since, no time")
             << QStringList{"history", "--since", "yesterday"}
-            << "--since takes a date, a date and time (2026-12-13T22:00) or a time ago (12h, 2d, 30m), not "
-               "\"yesterday\".";
+            << "--since takes a date, a date and time (2026-12-13T22:00) or a time ago (12h, 2d, 30m; at most 100 "
+               "years), not \"yesterday\".";
+        // Too many to count is refused, not taken as now.
+        QTest::newRow("--since, more days than a number holds")
+            << QStringList{"history", "--since", "99999999999999999999d"}
+            << "--since takes a date, a date and time (2026-12-13T22:00) or a time ago (12h, 2d, 30m; at most 100 "
+               "years), not \"99999999999999999999d\".";
         QTest::newRow("--prometheus with preset list") << QStringList{"preset", "list", "--prometheus", "/tmp/x.prom"}
                                                        << "--prometheus goes with a command that reads the processor.";
         QTest::newRow("--fingerprint with status")
@@ -243,6 +252,13 @@ private slots:
         QTest::newRow("12 hours ago") << " 12h" << now.addSecs(-12 * 3600);
         QTest::newRow("2 days ago") << "2d" << now.addDays(-2);
         QTest::newRow("a unit not known") << "2w" << QDateTime();
+        QTest::newRow("100 years ago") << "36500d" << now.addDays(-36500);
+        QTest::newRow("more than 100 years ago") << "36700d" << QDateTime();
+        QTest::newRow("minutes past 100 years") << "52704001m" << QDateTime();
+        QTest::newRow("days that overflow in seconds") << "999999999999999d" << QDateTime();
+        QTest::newRow("more days than a number holds") << "99999999999999999999d" << QDateTime();
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٢d") << QDateTime();
+        QTest::newRow("fullwidth digits") << QString::fromUtf8("１２h") << QDateTime();
         QTest::newRow("a month that is not") << "2026-13-01" << QDateTime();
     }
 

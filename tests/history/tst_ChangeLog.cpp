@@ -5,9 +5,13 @@
 
 #include "history/ChangeLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTimeZone>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -58,7 +62,12 @@ class tst_ChangeLog : public QObject
     QString path() const { return folder.filePath(QStringLiteral("changes.jsonl")); }
 
 private slots:
-    void init() { QFile::remove(path()), QFile::remove(path() + ".1"); }
+    void init()
+    {
+        QFile::remove(path());
+        QFile::remove(path() + ".1");
+        QDir(path() + ".1").removeRecursively();
+    }
 
     void defaultPathIsInTheDataFolder()
     {
@@ -175,14 +184,17 @@ private slots:
     }
 
     // Two programs append at once, past the rotation: every line of both is there, whole, each program's in its
-    // own order.
+    // own order. They start together behind a barrier, and their lines are seen to interleave.
     void twoWriters()
     {
         constexpr int Each = 1500; // about 1.3 MB between them: one rotation on the way
         const ChangeLog log(path());
+        QTemporaryDir barrier;
         QProcess other;
-        other.start(QStringLiteral(CHANGE_WRITER), {path(), QStringLiteral("command line"), QString::number(Each)});
-        QVERIFY(other.waitForStarted());
+        other.start(QStringLiteral(CHANGE_WRITER), {path(), QStringLiteral("command line"), QString::number(Each),
+                                                    QStringLiteral("--barrier"), barrier.path()});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(barrier.filePath(QStringLiteral("ready"))), 30000);
+        QVERIFY(QFile(barrier.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly));
         Change c = sample(TenPm);
         c.source = QStringLiteral("window");
         for (int i = 1; i <= Each; ++i) {
@@ -197,6 +209,11 @@ private slots:
         const ChangeLog::Reading r = log.read();
         QCOMPARE(r.skipped, 0);
         QCOMPARE(r.changes.size(), 2 * Each);
+        int turns = 0; // where a line of one program follows one of the other
+        for (qsizetype i = 1; i < r.changes.size(); ++i)
+            turns += r.changes[i].source != r.changes[i - 1].source ? 1 : 0;
+        QVERIFY2(turns >= 2, "one program wrote all its lines before the other wrote any");
+        qInfo("the two programs took turns %d times", turns);
         for (const QString &source : {QStringLiteral("window"), QStringLiteral("command line")}) {
             QStringList numbers;
             for (const Change &x : r.changes)
@@ -206,6 +223,45 @@ private slots:
             for (int i = 0; i < Each; ++i)
                 QCOMPARE(numbers[i], QString::number(i + 1));
         }
+    }
+
+    // A line cut short by a full disk costs that line only: the next, from another program, is kept.
+    void cutLine()
+    {
+        const ChangeLog log(path());
+        QVERIFY(log.append(sample(TenPm, QStringLiteral("before"))));
+        const qint64 room = QFileInfo(path()).size() + 100;
+        QProcess full;
+        full.start(QStringLiteral(CHANGE_WRITER), {path(), QStringLiteral("command line"), QStringLiteral("1"),
+                                                   QStringLiteral("--limit"), QString::number(room)});
+        QVERIFY(full.waitForFinished(10000));
+        QCOMPARE(full.exitCode(), 1);
+        QVERIFY2(full.readAllStandardError().contains("could not be written: the disk is full."),
+                 "the writer was not cut short");
+        QCOMPARE(QFileInfo(path()).size(), room);
+
+        QVERIFY(log.append(sample(TenPm.addSecs(60), QStringLiteral("after"))));
+        const ChangeLog::Reading r = log.read();
+        QCOMPARE(presets(r.changes), (QStringList{"after", "before"}));
+        QCOMPARE(r.skipped, 1);
+    }
+
+    // A full file that cannot be renamed is written on all the same, and the writer is told why it grows.
+    void rotationFails()
+    {
+        const ChangeLog log(path());
+        QVERIFY(fill(path(), ChangeLog::RotateAt + 1000, sample(TenPm, QStringLiteral("filler")).toLine()));
+        QVERIFY(QDir().mkpath(log.oldPath()));
+        for (const QString &name : {QStringLiteral("past"), QStringLiteral("further")}) {
+            const qint64 before = QFileInfo(path()).size();
+            QString error;
+            QVERIFY(!log.append(sample(TenPm, name), &error));
+            QCOMPARE(error, QStringLiteral("The change record %1 was written, but it could not be renamed to %2 (%3), "
+                                           "so it grows past 1 MB.")
+                                .arg(log.path(), log.oldPath(), QString::fromLocal8Bit(std::strerror(EISDIR))));
+            QCOMPARE(QFileInfo(path()).size(), before + sample(TenPm, name).toLine().size());
+        }
+        QCOMPARE(presets(log.read().changes).mid(0, 2), (QStringList{"further", "past"}));
     }
 
     // A record that cannot be written says so, naming the file.

@@ -58,15 +58,36 @@ QString setting(const QString &unitText, const QString &key)
     return line.match(unitText).captured(1);
 }
 
+// What systemd-escape prints for `arguments`, without its newline.
+QString systemdEscape(const QStringList &arguments)
+{
+    QProcess escape;
+    escape.start(QStringLiteral("systemd-escape"), arguments);
+    if (!escape.waitForFinished(10000) || escape.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(escape.readAllStandardOutput()).chopped(1);
+}
+
+// The preset's name as the README says to make the instance: systemd-escape, "--" before a name that may begin
+// with '-'.
+QString instanceOf(const QString &name)
+{
+    return systemdEscape({QStringLiteral("--"), name});
+}
+
 // The ExecStart line as systemd runs it for `instance`: the words split as systemd splits them (double quotes keep
-// a word together), %I put in each word after the split.
+// a word together), %I put in each word after the split as systemd unescapes the instance.
 QStringList execStart(const QString &instance)
 {
+    const QString unescaped = systemdEscape({QStringLiteral("--unescape"), QStringLiteral("--"), instance});
     QStringList words = QProcess::splitCommand(setting(readText(Unit), QStringLiteral("ExecStart")));
     for (QString &w : words)
-        w.replace(QStringLiteral("%I"), instance);
+        w.replace(QStringLiteral("%I"), unescaped);
     return words;
 }
+
+// A name that systemd would mangle unescaped ('-' read as '/') and that the program would take for an option.
+const QString AwkwardName = QStringLiteral("-Late-night drive");
 
 bool userManagerRuns()
 {
@@ -121,7 +142,8 @@ private slots:
         QVERIFY(QFile::copy(Unit, units + "/sonarelle-recall@.service"));
         QVERIFY(QFile::link(QStringLiteral(SONARELLE_CTL), bin + "/sonarelle-ctl"));
         const QMap<QString, QString> readme = readmeUnits();
-        QStringList files{units + "/sonarelle-recall@Night.service", units + "/sonarelle-recall@Day.service"};
+        QStringList files{units + "/sonarelle-recall@Night.service", units + "/sonarelle-recall@Day.service",
+                          units + "/sonarelle-recall@" + instanceOf(AwkwardName) + ".service"};
         for (auto u = readme.cbegin(); u != readme.cend(); ++u) {
             QVERIFY(writeText(units + u'/' + u.key(), u.value()));
             files << units + u'/' + u.key();
@@ -165,17 +187,20 @@ private slots:
         QVERIFY(check.exitCode() != 0);
     }
 
-    // The unit recalls Night: the status read, the whole set in one settings message, the confirmation; the
-    // change in the record as the command line's, naming the preset.
+    // The unit recalls a preset whose name begins with '-' and holds a '-' and a space, its instance made as the
+    // README says: the status read, the whole set in one settings message, the confirmation; the change in the
+    // record as the command line's, naming the preset.
     void recallThroughTheUnit()
     {
         FarEnd far(FarEnd::Kind::Processor, 1, DataFolder::path(), 1);
         QVERIFY(far.started);
         far.processor.setStatus("3x2x2x4x0x");
-        QVERIFY(PresetStore().save({QStringLiteral("Night"), 5, 2, 2, 1}).ok());
+        QVERIFY(PresetStore().save({AwkwardName, 5, 2, 2, 1}).ok());
 
-        const QStringList words = execStart(QStringLiteral("Night"));
-        QCOMPARE(words.mid(1), (QStringList{"--quiet", "preset", "recall", "Night"}));
+        const QString instance = instanceOf(AwkwardName);
+        QCOMPARE(instance, QStringLiteral("\\x2dLate\\x2dnight\\x20drive"));
+        const QStringList words = execStart(instance);
+        QCOMPARE(words.mid(1), (QStringList{"--quiet", "preset", "recall", "--", AwkwardName}));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QString ctlFolder = QFileInfo(QStringLiteral(SONARELLE_CTL)).absolutePath();
         env.insert(QStringLiteral("PATH"), ctlFolder + u':' + env.value(QStringLiteral("PATH")));
@@ -204,7 +229,7 @@ private slots:
         QCOMPARE(far.processor.status(), QByteArrayLiteral("5x2x2x1x0x"));
         const QList<Change> changes = ChangeLog().read().changes;
         QCOMPARE(changes.size(), 1);
-        QCOMPARE(changes.first().sourceText(), "command line, preset Night");
+        QCOMPARE(changes.first().sourceText(), "command line, preset " + AwkwardName);
         QVERIFY(changes.first().confirmed());
     }
 };

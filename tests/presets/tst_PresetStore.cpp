@@ -6,6 +6,7 @@
 #include "presets/PresetName.h"
 #include "presets/PresetStore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -73,7 +74,9 @@ private slots:
         QCOMPARE(back.presets, saved);
         QVERIFY(store.find(QStringLiteral("set 3")).has_value());
         QCOMPARE(store.find(QStringLiteral("  SET 3 ")).value(), saved[5]);
-        QVERIFY(!store.find(QStringLiteral("Set 9")));
+        QString findProblem = QStringLiteral("not cleared");
+        QVERIFY(!store.find(QStringLiteral("Set 9"), &findProblem));
+        QCOMPARE(findProblem, QString());
 
         const QList<QByteArray> lines = contents(path()).split('\n');
         QCOMPARE(lines.value(2), QByteArrayLiteral("        {\"name\": \"Set 8\", \"peak_processing\": 1, "
@@ -95,6 +98,23 @@ private slots:
         QTest::newRow("empty") << "" << Status::BadName << QStringList{"Night"};
         QTest::newRow("spaces only") << "   " << Status::BadName << QStringList{"Night"};
         QTest::newRow("a control character") << "Ni\nght 2" << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a tab") << "Drive\ttime" << Status::BadName << QStringList{"Night"};
+        QTest::newRow("right-to-left override")
+            << QString::fromUtf8("Night\u202E2") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a zero-width space")
+            << QString::fromUtf8("Ni\u200Bght") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a line separator")
+            << QString::fromUtf8("Ni\u2028ght") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a paragraph separator")
+            << QString::fromUtf8("Ni\u2029ght") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a private-use character")
+            << QString::fromUtf8("Night \uE000") << Status::BadName << QStringList{"Night"};
+        QTest::newRow("an unassigned character")
+            << QString(QChar(0x0378)) + "Night" << Status::BadName << QStringList{"Night"};
+        QTest::newRow("a lone surrogate")
+            << QString(QChar(0xD800)) + "Night" << Status::BadName << QStringList{"Night"};
+        QTest::newRow("accents and an emoji") << QString::fromUtf8("Soirée \U0001F319") << Status::Done
+                                              << QStringList{"Night", QString::fromUtf8("Soirée \U0001F319")};
         QTest::newRow("taken, another case") << "NIGHT" << Status::Duplicate << QStringList{"Night"};
         QTest::newRow("taken, with spaces") << " night" << Status::Duplicate << QStringList{"Night"};
     }
@@ -189,6 +209,9 @@ private slots:
         QVERIFY2(listing.problem.startsWith("The presets file " + path() + " is damaged: "),
                  qPrintable(listing.problem));
         QVERIFY2(listing.problem.contains(reason), qPrintable(listing.problem));
+        QString problem;
+        QVERIFY(!store.find(QStringLiteral("Night"), &problem));
+        QCOMPARE(problem, listing.problem);
 
         const Preset day{QStringLiteral("Day"), 4, 5, 2, 2};
         for (const PresetStore::Outcome &o :
@@ -242,17 +265,32 @@ private slots:
         for (int i = 1; i <= seeded; ++i)
             QVERIFY(store.save({QStringLiteral("Old %1").arg(i), 0, 0, 0, 0}).ok());
 
+        QTemporaryDir barrier;
         QProcess writer;
-        writer.start(QStringLiteral(PRESET_WRITER), {path(), other, QStringLiteral("Old"), QStringLiteral("60")});
-        QVERIFY(writer.waitForStarted());
+        writer.start(QStringLiteral(PRESET_WRITER),
+                     {path(), other, QStringLiteral("Old"), QStringLiteral("60"), barrier.path()});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(barrier.filePath(QStringLiteral("ready"))), 30000);
+        QVERIFY(QFile(barrier.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly));
+        // A read that finds the other program part of the way through its changes ran while it was changing. A
+        // waiter for the lock may get its turn only once the other's run of changes is done: the test reads (which
+        // take no lock) until the other has begun, and on after its own saves until the other has finished.
         int reads = 0;
+        qsizetype old = seeded;
+        const auto read = [&] {
+            const PresetStore::Listing now = store.read();
+            QVERIFY2(now.problem.isEmpty(), qPrintable(now.problem));
+            old = namesOf(now.presets).filter(QStringLiteral("Old ")).size();
+            reads += old != seeded && old != left ? 1 : 0;
+        };
+        for (const QDeadlineTimer deadline(30000); old == seeded && !deadline.hasExpired();)
+            read();
         for (int i = 1; i <= 60; ++i) {
             const PresetStore::Outcome o = store.save({QStringLiteral("New %1").arg(i), 1, 1, 1, 1});
             QVERIFY2(o.ok(), qPrintable(o.message));
-            const PresetStore::Listing now = store.read();
-            QVERIFY2(now.problem.isEmpty(), qPrintable(now.problem));
-            reads += writer.state() == QProcess::Running ? 1 : 0;
+            read();
         }
+        for (const QDeadlineTimer deadline(30000); old != left && !deadline.hasExpired();)
+            read();
         QVERIFY(writer.waitForFinished(30000));
         QCOMPARE(writer.exitCode(), 0);
 
@@ -261,6 +299,7 @@ private slots:
         QCOMPARE(all.filter(QStringLiteral("Old ")).size(), left);
         QCOMPARE(all.size(), 60 + left);
         qInfo("%d of the reads ran while the other program was writing", reads);
+        QVERIFY2(reads > 0, "the other program made all its changes before or after the test's");
     }
 };
 

@@ -117,7 +117,8 @@ private slots:
                  (QList<Preset>{{"Night", 3, 5, 2, 2}, {"Day", 4, 5, 2, 2}, {"R&B", 4, 5, 3, 2}}));
         QStringList menu;
         for (const QAction *a : probe(f.window).mnuPresets()->actions())
-            menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->isVisible())
+                menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(menu, (QStringList{"&Save Current As...", "-", "&1 Night", "&2 Day", "&3 R&&B", "-", "&Manage..."}));
         QVERIFY(desktop().warnings.isEmpty());
     }
@@ -419,6 +420,42 @@ private slots:
         probe(w).mnuPresetsManage()->trigger();
         QCOMPARE(listed(), QStringList{"Day"});
         QVERIFY(!m.cmdUp->isEnabled() && !m.cmdDown->isEnabled() && m.cmdRename->isEnabled());
+    }
+
+    // A file damaged after start-up: the menu, opened, shows a greyed item in the presets' place and no box; the
+    // file mended, the presets are back in their place.
+    void damagedAfterStartUp()
+    {
+        storePresets({Night});
+        Connected f(3, 5, 2, 2);
+        frmMain &w = f.window;
+        QMenu *menu = probe(w).mnuPresets();
+        QAction *unread = probe(w).mnuPresetsUnread();
+        const auto shown = [menu] {
+            QStringList texts;
+            for (const QAction *a : menu->actions())
+                if (a->isVisible())
+                    texts << (a->isSeparator() ? QStringLiteral("--") : a->text());
+            return texts;
+        };
+        emit menu->aboutToShow();
+        QCOMPARE(shown(), (QStringList{"&Save Current As...", "--", "&1 Night", "--", "&Manage..."}));
+
+        {
+            QFile file(PresetStore::defaultPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"presets\": [");
+        }
+        emit menu->aboutToShow();
+        QCOMPARE(shown(), (QStringList{"&Save Current As...", "--", "The presets file cannot be read (see Manage...)",
+                                       "--", "&Manage..."}));
+        QVERIFY(!unread->isEnabled());
+        QVERIFY(desktop().warnings.isEmpty());
+
+        storePresets({Night, Day});
+        emit menu->aboutToShow();
+        QCOMPARE(shown(), (QStringList{"&Save Current As...", "--", "&1 Night", "&2 Day", "--", "&Manage..."}));
+        QCOMPARE(itemStates(w), (QStringList{"on", "on"}));
     }
 
     // A damaged file is told once with its path and reason, and a save replaces it only on Yes, keeping it beside.

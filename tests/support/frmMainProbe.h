@@ -50,6 +50,7 @@ public:
     QMenu *mnuPresets() const { return w.mnuPresets; }
     QAction *mnuPresetSave() const { return w.mnuPresetSave; }
     QAction *mnuPresetsManage() const { return w.mnuPresetsManage; }
+    QAction *mnuPresetsUnread() const { return w.mnuPresetsUnread; }
     const QList<QAction *> &mnuPreset() const { return w.mnuPreset; }
     QAction *mnuHistory() const { return w.mnuHistory; }
     frmHistory *historyForm() const { return w.historyForm_; }
