@@ -289,6 +289,61 @@ private slots:
         }
     }
 
+    // Every spelling of one server's address is one key, whether pinned, looked up, or read from the file: a
+    // second spelling of a pinned address in the file is the address twice.
+    void trustStoreSpellings_data()
+    {
+        QTest::addColumn<QString>("pinned");
+        QTest::addColumn<QString>("lookedUp");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("case") << "Server:4001"
+                              << "server:4001"
+                              << "server:4001";
+        QTest::newRow("trailing dot") << "server.:4001"
+                                      << "SERVER:4001"
+                                      << "server:4001";
+        QTest::newRow("IPv6 zeros") << "[0::1]:4001"
+                                    << "[::1]:4001"
+                                    << "[::1]:4001";
+        QTest::newRow("IPv6 case") << "[FE80:0:0::A]:4001"
+                                   << "[fe80::a]:4001"
+                                   << "[fe80::a]:4001";
+        QTest::newRow("IPv4") << "127.0.0.1:4001"
+                              << "127.0.0.1:4001"
+                              << "127.0.0.1:4001";
+    }
+    void trustStoreSpellings()
+    {
+        QFETCH(QString, pinned);
+        QFETCH(QString, lookedUp);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trusted-servers"));
+        QString error;
+        TrustStore store(path);
+        QVERIFY2(store.pin(pinned, server.fingerprint(), &error), qPrintable(error));
+        QCOMPARE(contents(path), (key + u' ' + server.fingerprint() + u'\n').toUtf8());
+        QCOMPARE(TrustStore::address(*PortTarget::parse(QStringLiteral("tcp://") + lookedUp)), key);
+        QVERIFY2(store.pin(lookedUp, other.fingerprint(), &error), qPrintable(error));
+        QCOMPARE(contents(path), (key + u' ' + other.fingerprint() + u'\n').toUtf8());
+
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((pinned + u' ' + server.fingerprint() + u'\n').toUtf8());
+        }
+        TrustStore read(path);
+        QVERIFY2(read.load(&error), qPrintable(error));
+        QCOMPARE(read.pinned(lookedUp), server.fingerprint());
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write((lookedUp + u' ' + other.fingerprint() + u'\n').toUtf8());
+        }
+        QVERIFY(!read.load(&error));
+        QVERIFY2(error.contains(QStringLiteral("line 2")), qPrintable(error));
+    }
+
     // This computer's key and certificate: the key its owner's alone, the certificate self-signed for the name,
     // usable by Qt as the pair it presents; a name that would make no folder on the server is refused, and the
     // pair there was stays.
