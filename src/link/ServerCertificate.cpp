@@ -33,6 +33,20 @@ bool ServerCertificate::trusted() const
     return current() && (pin == Pin::Matches || (pin == Pin::None && validForHost));
 }
 
+ServerCertificate::Verdict ServerCertificate::verdict() const
+{
+    if (!storeTrouble.isEmpty())
+        return Verdict::StoreUnreadable;
+    if (fingerprint.isEmpty())
+        return Verdict::NoCertificate;
+    // A changed certificate may be out of date too; that someone may be in the middle matters more.
+    if (pin == Pin::Differs)
+        return Verdict::Changed;
+    if (!current())
+        return Verdict::OutOfDate;
+    return trusted() ? Verdict::Trusted : Verdict::Unknown;
+}
+
 ServerCertificate ServerCertificate::judge(const QString &address, const QString &host,
                                            const QList<QSslCertificate> &chain, const std::optional<QString> &pinned)
 {

@@ -113,30 +113,33 @@ QString TlsLine::closedAtOnce()
                              : TlsTexts::closedAtOnce({}, {});
 }
 
-ServerCertificate TlsLine::judge(const QSslSocket *socket, const PortTarget &target, QString *storeTrouble)
+ServerCertificate TlsLine::judge(const QSslSocket *socket, const PortTarget &target)
 {
     const QString address = TrustStore::address(target);
     TrustStore store;
-    const bool loaded = store.load(storeTrouble);
-    return ServerCertificate::presented(address, socket->peerCertificateChain(), socket->sslHandshakeErrors().isEmpty(),
-                                        loaded ? store.pinned(address) : std::nullopt);
+    QString storeTrouble;
+    const bool loaded = store.load(&storeTrouble);
+    ServerCertificate certificate =
+        ServerCertificate::presented(address, socket->peerCertificateChain(), socket->sslHandshakeErrors().isEmpty(),
+                                     loaded ? store.pinned(address) : std::nullopt);
+    certificate.storeTrouble = storeTrouble;
+    return certificate;
 }
 
 bool TlsLine::trusted(const QSslSocket *socket, const PortTarget &target, int port, QString *reason)
 {
-    QString storeTrouble;
-    const ServerCertificate certificate = judge(socket, target, &storeTrouble);
-    if (!storeTrouble.isEmpty())
-        *reason = TlsTexts::storeUnreadable(storeTrouble);
-    else if (certificate.fingerprint.isEmpty())
+    const ServerCertificate certificate = judge(socket, target);
+    switch (certificate.verdict()) {
+    case ServerCertificate::Verdict::StoreUnreadable:
+        *reason = TlsTexts::storeUnreadable(certificate.storeTrouble);
+        return false;
+    case ServerCertificate::Verdict::NoCertificate:
         *reason = TlsTexts::handshakeFailed(QStringLiteral("the server presented no certificate"));
-    else if (!certificate.current())
-        *reason = TlsTexts::outOfDate(certificate);
-    else if (certificate.pin == ServerCertificate::Pin::Differs)
-        *reason = TlsTexts::changed(certificate, port);
-    else if (!certificate.trusted())
-        *reason = TlsTexts::unknown(certificate, port);
-    else
-        return true;
+        return false;
+    case ServerCertificate::Verdict::Changed: *reason = TlsTexts::changed(certificate, port); return false;
+    case ServerCertificate::Verdict::OutOfDate: *reason = TlsTexts::outOfDate(certificate); return false;
+    case ServerCertificate::Verdict::Unknown: *reason = TlsTexts::unknown(certificate, port); return false;
+    case ServerCertificate::Verdict::Trusted: return true;
+    }
     return false;
 }

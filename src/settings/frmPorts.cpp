@@ -347,14 +347,26 @@ void frmPorts::checkCertificate(int n, const PortTarget &target)
     if (checkAbandoned_)
         return;
     const QString label = PortName::label(n);
-    if (!certificate)
+    if (!certificate) {
         Desktop::current().warn(this, SettingsTexts::PortsTitle,
                                 SettingsTexts::notChecked(label, target.text(), error));
-    else if (!certificate->current())
+        return;
+    }
+    switch (certificate->verdict()) {
+    case ServerCertificate::Verdict::StoreUnreadable:
+        Desktop::current().warn(
+            this, SettingsTexts::PortsTitle,
+            SettingsTexts::notCurrent(label, target.text(), TlsTexts::storeUnreadable(certificate->storeTrouble)));
+        break;
+    case ServerCertificate::Verdict::OutOfDate:
         Desktop::current().warn(this, SettingsTexts::PortsTitle,
                                 SettingsTexts::notCurrent(label, target.text(), TlsTexts::outOfDate(*certificate)));
-    else if (!certificate->trusted())
-        trust(n, *certificate);
+        break;
+    case ServerCertificate::Verdict::Changed:
+    case ServerCertificate::Verdict::Unknown: trust(n, *certificate); break;
+    case ServerCertificate::Verdict::NoCertificate: // TlsProbe tells it as an error
+    case ServerCertificate::Verdict::Trusted: break;
+    }
 }
 
 void frmPorts::trust(int n, const ServerCertificate &certificate)

@@ -475,6 +475,9 @@ private slots:
                                           << "";
         QTest::newRow("expired, pinned") << "expired"
                                          << "expired";
+        // Someone in the middle may present an old certificate of their own: that is told first.
+        QTest::newRow("expired, another pinned") << "expired"
+                                                 << "other";
     }
     void untrustedCertificate()
     {
@@ -494,9 +497,9 @@ private slots:
         }
         const QByteArray store = contents(trustFile());
         const ServerCertificate c = judged(line.server, pair(presented), pin);
-        const QString reason = presented == u"expired" ? TlsTexts::outOfDate(c)
-                               : pinned.isEmpty()      ? TlsTexts::unknown(c, NetworkPort)
-                                                       : TlsTexts::changed(c, NetworkPort);
+        const QString reason = !pinned.isEmpty() && pinned != presented ? TlsTexts::changed(c, NetworkPort)
+                               : presented == u"expired"                ? TlsTexts::outOfDate(c)
+                                                                        : TlsTexts::unknown(c, NetworkPort);
 
         const Result r = run(QStringLiteral("status"));
         QCOMPARE(r.err, portError(line.server.address(), reason));

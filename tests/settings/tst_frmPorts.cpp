@@ -603,7 +603,8 @@ private slots:
         QVERIFY(desktop().warnings.isEmpty());
     }
 
-    // A damaged trust file is left for a person to mend: the list says so, and Yes is told that nothing was pinned.
+    // A damaged trust file is left for a person to mend: the list says so, and the check tells it rather than ask
+    // a question whose Yes could pin nothing.
     void aDamagedTrustFileIsLeftAsItIs()
     {
         EmulatorFixture line(true, 9);
@@ -621,21 +622,20 @@ private slots:
         w.mnuPorts_Click();
         choose(f, 6);
         chooseNetwork(f, "127.0.0.1", QString::number(server.server->port), "Raw TCP in TLS");
-        desktop().answers = {true};
         f.cmdAssign->click();
-        QCOMPARE(desktop().questions.size(), 1);
+        QVERIFY2(desktop().questions.isEmpty(), qPrintable(desktop().questions.value(0).text));
         QCOMPARE(desktop().warnings.size(), 1);
         const QString told = desktop().warnings.front().text;
-        QVERIFY2(told.startsWith(QStringLiteral("The certificate could not be trusted: ")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("no certificate can be trusted: ")), qPrintable(told));
         QVERIFY(told.contains(TrustStore::defaultPath()));
-        QVERIFY(told.endsWith(QStringLiteral("A connect on COM 6 is refused until it is.")));
+        QVERIFY(told.endsWith(QStringLiteral("a connect on COM 6 is refused.")));
         QVERIFY(row(f, 6).endsWith(QStringLiteral("device server, raw TCP in TLS; the trust file cannot be read")));
         QVERIFY(damaged.open(QIODevice::ReadOnly));
         QCOMPARE(damaged.readAll(), QByteArrayLiteral("127.0.0.1:4001 not-a-fingerprint\n"));
     }
 
     // A certificate valid for the host under the certificate authorities the system trusts needs no question,
-    // and nothing is pinned for it.
+    // and nothing is pinned for it; with a damaged trust file every connect is refused, and the check says so.
     void aCertificateTheAuthoritiesVouchForNeedsNoQuestion()
     {
         EmulatorFixture line(true, 9);
@@ -663,6 +663,16 @@ private slots:
         QVERIFY2(desktop().questions.isEmpty(), qPrintable(desktop().questions.value(0).text));
         QVERIFY2(desktop().warnings.isEmpty(), qPrintable(desktop().warnings.value(0).text));
         QVERIFY(!pinned(server.address()));
+
+        QFile damaged(TrustStore::defaultPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        QVERIFY(damaged.write("127.0.0.1:4001 not-a-fingerprint\n") > 0);
+        damaged.close();
+        f.cmdAssign->click();
+        QVERIFY(desktop().questions.isEmpty());
+        QCOMPARE(desktop().warnings.size(), 1);
+        QVERIFY2(desktop().warnings.front().text.contains(TrustStore::defaultPath()),
+                 qPrintable(desktop().warnings.front().text));
     }
 
     // A server that cannot be reached or speaks no TLS: told once, the assignment kept as chosen, nothing pinned.
