@@ -80,6 +80,8 @@ QString TlsLine::failure(const QSslSocket *socket)
                                           QStringLiteral("access denied")};
     if (std::any_of(aboutOurs.cbegin(), aboutOurs.cend(), [&](const QString &s) { return said.contains(s); })) {
         const ClientIdentity identity;
+        if (const QString trouble = identity.trouble(); !trouble.isEmpty())
+            return trouble;
         return identity.exists() ? TlsTexts::clientRefused(identity.commonName(), identity.fingerprint())
                                  : TlsTexts::NoClientCertificate;
     }
@@ -109,6 +111,8 @@ bool TlsLine::spoken(const PortTarget &target, QDeadlineTimer deadline, const bo
 QString TlsLine::closedAtOnce()
 {
     const ClientIdentity identity;
+    if (const QString trouble = identity.trouble(); !trouble.isEmpty())
+        return trouble;
     return identity.exists() ? TlsTexts::closedAtOnce(identity.commonName(), identity.fingerprint())
                              : TlsTexts::closedAtOnce({}, {});
 }

@@ -382,6 +382,40 @@ private slots:
         QVERIFY(!ClientIdentity::defaultCommonName().isEmpty());
     }
 
+    // A new pair that cannot be put in place leaves the old key with the old certificate, whichever of the two
+    // fails; a key that is not the certificate's is not presented, and is told as that.
+    void clientIdentityStaysAPair()
+    {
+        QString error;
+        QVERIFY2(identity.make(QStringLiteral("studio-b"), &error), qPrintable(error));
+        const QString fingerprint = identity.fingerprint();
+        const QByteArray key = contents(identity.keyPath());
+        const QStringList files = QDir(DataFolder::path()).entryList(QDir::Files);
+        for (const QString &blocked : {identity.keyPath(), identity.certificatePath()}) {
+            // A folder in the file's place cannot be renamed over.
+            const QString aside = blocked + QStringLiteral(".aside");
+            QVERIFY(QFile::rename(blocked, aside));
+            QVERIFY(QDir().mkpath(blocked + QStringLiteral("/in")));
+            QVERIFY(!identity.make(QStringLiteral("studio-c"), &error));
+            QVERIFY(QDir(blocked).removeRecursively());
+            QVERIFY(QFile::rename(aside, blocked));
+            QCOMPARE(identity.fingerprint(), fingerprint);
+            QCOMPARE(contents(identity.keyPath()), key);
+            QCOMPARE(QDir(DataFolder::path()).entryList(QDir::Files), files);
+        }
+        QSslCertificate certificate;
+        QSslKey presented;
+        QVERIFY(identity.load(&certificate, &presented));
+        QCOMPARE(identity.trouble(), QString());
+
+        QVERIFY(QFile::remove(identity.keyPath()));
+        QVERIFY(QFile::copy(other.key, identity.keyPath()));
+        QVERIFY(!identity.load(&certificate, &presented));
+        QVERIFY2(identity.trouble().contains(QStringLiteral("does not belong to its certificate")),
+                 qPrintable(identity.trouble()));
+        QVERIFY(identity.trouble().contains(identity.keyPath()));
+    }
+
     // What the Ports window shows before it asks: the facts of the server's certificate, and its pin.
     void probe()
     {
