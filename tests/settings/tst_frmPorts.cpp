@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -717,7 +718,8 @@ private slots:
     }
 
     // While the window checks a certificate it stays live: it shows what it is doing, holds what would change
-    // the check, and may be closed; closed, the check ends without a question, the assignment made.
+    // the check, and may be closed; closed, the check ends without a question, the assignment made. The main
+    // window is held meanwhile (a Connect would run inside the check), and given back however the check ends.
     void theWindowStaysLiveWhileItChecks()
     {
         QTcpServer stalled; // takes the connection and says nothing, until the test lets it go
@@ -733,6 +735,7 @@ private slots:
             bool looked = false;
             QString shown;
             bool assignEnabled = true, listEnabled = true, closeEnabled = false, visibleAfterClose = true;
+            bool connectEnabled = true, menuEnabled = true;
         } during;
         QTimer::singleShot(300, &f, [&] {
             during.looked = true;
@@ -740,6 +743,9 @@ private slots:
             during.assignEnabled = f.cmdAssign->isEnabled();
             during.listEnabled = f.lstPorts->isEnabled();
             during.closeEnabled = f.cmdClose->isEnabled();
+            during.connectEnabled = probe(w).cmdConnect()->isEnabled();
+            during.menuEnabled = w.menuBar()->isEnabled();
+            QTest::mouseClick(probe(w).cmdConnect(), Qt::LeftButton);
             QTest::keyClick(&f, Qt::Key_Escape);
             during.visibleAfterClose = f.isVisible();
             // The server gives up: the check ends at once.
@@ -753,6 +759,10 @@ private slots:
         QVERIFY(!during.listEnabled);
         QVERIFY(during.closeEnabled);
         QVERIFY(!during.visibleAfterClose);
+        QVERIFY(!during.connectEnabled);
+        QVERIFY(!during.menuEnabled);
+        QVERIFY(probe(w).cmdConnect()->isEnabled());
+        QVERIFY(w.menuBar()->isEnabled());
         QVERIFY(desktop().questions.isEmpty());
         QVERIFY(desktop().warnings.isEmpty());
         QCOMPARE(linkText(com(6)), QStringLiteral("rfc2217+tls://127.0.0.1:%1").arg(stalled.serverPort()));
