@@ -18,6 +18,7 @@
 #include "link/TrustStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -25,6 +26,9 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QTcpSocket>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -60,8 +64,9 @@ struct KeyPair
     QString fingerprint() const { return Fingerprint::of(certificate()); }
 };
 
-// openssl req -x509 makes no certificate in the past; openssl ca does, with its dates given.
-bool makeExpired(const QString &folder, const KeyPair &pair)
+// openssl req -x509 makes no certificate in the past; openssl ca does, with its dates given: self-signed, or
+// signed by the authority for 127.0.0.1 (with makeSigned's extensions).
+bool makeExpired(const QString &folder, const KeyPair &pair, const KeyPair *authority = nullptr)
 {
     QFile config(QDir(folder).filePath(QStringLiteral("ca.cnf")));
     QFile index(QDir(folder).filePath(QStringLiteral("index.txt")));
@@ -74,10 +79,16 @@ bool makeExpired(const QString &folder, const KeyPair &pair)
     config.close();
     index.close();
     serial.close();
+    const QStringList signer =
+        authority ? QStringList{"-cert", authority->cert, "-keyfile", authority->key, "-extfile", "host.ext"}
+                  : QStringList{"-selfsign", "-keyfile", pair.key};
     return openssl({"ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", pair.key}, folder)
-           && openssl({"req", "-new", "-key", pair.key, "-subj", "/CN=expired-ser2net", "-out", "expired.csr"}, folder)
-           && openssl({"ca", "-batch", "-config", "ca.cnf", "-selfsign", "-keyfile", pair.key, "-in", "expired.csr",
-                       "-startdate", "20200101000000Z", "-enddate", "20200201000000Z", "-notext", "-out", pair.cert},
+           && openssl({"req", "-new", "-key", pair.key, "-subj", authority ? "/CN=127.0.0.1" : "/CN=expired-ser2net",
+                       "-out", "expired.csr"},
+                      folder)
+           && openssl(QStringList{"ca", "-batch", "-config", "ca.cnf", "-in", "expired.csr", "-startdate",
+                                  "20200101000000Z", "-enddate", "20200201000000Z", "-notext", "-out", pair.cert}
+                          + signer,
                       folder);
 }
 
@@ -146,7 +157,7 @@ class tst_TlsLink : public QObject
     Q_OBJECT
 
     QTemporaryDir keys;
-    KeyPair server, other, expired, authority, vouched;
+    KeyPair server, other, expired, authority, vouched, vouchedExpired;
     ClientIdentity identity;
 
     // The emulated processor on COM 1 and ser2net in front of it, COM 2 pointing at ser2net's TLS accepter.
@@ -182,6 +193,9 @@ private slots:
         authority = {keys.filePath(QStringLiteral("ca.key")), keys.filePath(QStringLiteral("ca.crt"))};
         vouched = {keys.filePath(QStringLiteral("host.key")), keys.filePath(QStringLiteral("host.crt"))};
         QVERIFY(makeSigned(keys.path(), authority, vouched));
+        vouchedExpired = {keys.filePath(QStringLiteral("vouched-expired.key")),
+                          keys.filePath(QStringLiteral("vouched-expired.crt"))};
+        QVERIFY(makeExpired(keys.path(), vouchedExpired, &authority));
     }
 
     void cleanup()
@@ -545,6 +559,10 @@ private slots:
             QVERIFY(r.err.contains(*pin) && r.err.contains(QStringLiteral("in the middle")));
         QCOMPARE(line.far.received, QByteArray());
         QCOMPARE(contents(trustFile()), store);
+        const Result check = run(QStringLiteral("check"));
+        QCOMPARE(check.status, 2);
+        QVERIFY2(check.out.startsWith(QStringLiteral("SONARELLE CRITICAL - ")), qPrintable(check.out + check.err));
+        QVERIFY(check.out.contains(pair(presented).fingerprint()));
 
         // trust with another fingerprint than the server's, or with a certificate out of its dates, pins nothing.
         const Result t = run(QStringLiteral("trust"), {QStringLiteral("--fingerprint"),
@@ -620,6 +638,22 @@ private slots:
             QCOMPARE(r.err, QString());
             QCOMPARE(r.status, 0);
             QCOMPARE(line.far.received, QByteArrayLiteral("90x"));
+            // Nothing of the key leaves its file: not in what the ctl says, nor in any other file of the data
+            // folder (the settings, the pins, the port links).
+            const Result t = run(QStringLiteral("trust"));
+            const Result k = run(QStringLiteral("check"));
+            QByteArray told = (r.out + r.err + t.out + t.err + k.out + k.err).toUtf8();
+            QDirIterator files(DataFolder::path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext())
+                if (const QString file = files.next(); file != identity.keyPath())
+                    told += contents(file);
+            QVERIFY(!told.contains("PRIVATE KEY"));
+            const QList<QByteArray> keyLines = contents(identity.keyPath()).split('\n');
+            QVERIFY(keyLines.size() > 2);
+            for (const QByteArray &base64 : keyLines)
+                if (!base64.startsWith("-----") && !base64.isEmpty())
+                    QVERIFY2(!told.contains(base64), base64.constData());
             return;
         }
         QCOMPARE(r.err, portError(line.server.address(), ours == u"missing"
@@ -689,6 +723,73 @@ private slots:
         r = run(QStringLiteral("status"));
         QCOMPARE(r.err, portError(line.server.address(), TlsTexts::changed(c, NetworkPort)));
         QCOMPARE(r.status, 3);
+    }
+
+    // What an authority vouches for is still refused for another name of the host (the certificate names the
+    // address only), or out of its dates.
+    void vouchedForButRefused_data()
+    {
+        QTest::addColumn<bool>("outOfDate");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("reached by another name") << false << "localhost";
+        QTest::newRow("out of date") << true << "127.0.0.1";
+    }
+    void vouchedForButRefused()
+    {
+        QFETCH(bool, outOfDate);
+        QFETCH(QString, host);
+        const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration withTest = system;
+        withTest.setCaCertificates(system.caCertificates() << authority.certificate());
+        QSslConfiguration::setDefaultConfiguration(withTest);
+        const auto restore = qScopeGuard([&system] { QSslConfiguration::setDefaultConfiguration(system); });
+
+        const KeyPair &pair = outOfDate ? vouchedExpired : vouched;
+        Line line(Mode::Raw, tlsWith(pair));
+        QVERIFY(line.started);
+        const QString address = QString(line.server.address()).replace(Host, host);
+        QVERIFY(Ser2NetFixture::link(DataFolder::path(), NetworkPort, address));
+        const ServerCertificate c = ServerCertificate::presented(TrustStore::address(*PortTarget::parse(address)),
+                                                                 {pair.certificate()}, false, std::nullopt);
+        const Result r = run(QStringLiteral("status"));
+        QCOMPARE(r.err, portError(address, outOfDate ? TlsTexts::outOfDate(c) : TlsTexts::unknown(c, NetworkPort)));
+        QCOMPARE(r.status, 3);
+        QCOMPARE(line.far.received, QByteArray());
+    }
+
+    // A server that speaks no TLS newer than 1.1 is refused in the handshake.
+    void tls11Refused()
+    {
+        const quint16 port = Ser2NetFixture::freePort();
+        // OpenSSL 3 allows TLS 1.1 only at security level 0.
+        const QStringList tls11{"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"};
+        QProcess s;
+        s.start(QStringLiteral("openssl"), QStringList{"s_server", "-quiet", "-accept", QString::number(port), "-cert",
+                                                       server.cert, "-key", server.key}
+                                               + tls11);
+        QVERIFY(s.waitForStarted());
+        const auto stop = qScopeGuard([&s] {
+            ::kill(pid_t(s.processId()), SIGTERM);
+            s.waitForFinished(5000);
+        });
+        QTcpSocket probe;
+        QTRY_VERIFY_WITH_TIMEOUT((probe.abort(), probe.connectToHost(Host, port), probe.waitForConnected(200)), 10000);
+        probe.abort();
+        QProcess client;
+        client.start(QStringLiteral("openssl"),
+                     QStringList{"s_client", "-connect", QStringLiteral("%1:%2").arg(Host).arg(port)} + tls11);
+        client.closeWriteChannel();
+        if (!client.waitForFinished(10000) || client.exitCode() != 0)
+            QSKIP("this OpenSSL does not speak TLS 1.1 even at security level 0");
+
+        const QString address = QStringLiteral("tcp+tls://%1:%2").arg(Host).arg(port);
+        QVERIFY(Ser2NetFixture::link(DataFolder::path(), NetworkPort, address));
+        QString error;
+        QVERIFY(TrustStore().pin(TrustStore::address(*PortTarget::parse(address)), server.fingerprint(), &error));
+        const Result r = run(QStringLiteral("status"));
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains(TlsTexts::handshakeFailed({}).chopped(1)) && r.err.contains(address),
+                 qPrintable(r.err));
     }
 
     void serverGone()
