@@ -697,7 +697,6 @@ private slots:
         QCOMPARE(r.status, 3);
     }
 
-    // A TLS server that goes away once the line is up is a lost line, told once.
     // A certificate that the system's authorities vouch for, for this host, is trusted without a pin; a pin for
     // another certificate still refuses it. The test's authority stands in for the system's, in Qt's default
     // configuration, which the line starts from.
@@ -792,6 +791,7 @@ private slots:
                  qPrintable(r.err));
     }
 
+    // A TLS server that goes away once the line is up is a lost line, told once.
     void serverGone()
     {
         Line line(Mode::Rfc2217, tlsWith(server));
@@ -800,7 +800,14 @@ private slots:
         QVERIFY(TrustStore().pin(TrustStore::address(*PortTarget::parse(line.server.address())), server.fingerprint(),
                                  &error));
         line.far.processor.faults.silent = true;
-        QTimer::singleShot(300, &line.server.process, [&line] { line.server.stop(); });
+        // Gone once the line is up, whatever the handshake took: when the first request has crossed it.
+        bool stopping = false;
+        QObject::connect(&line.far.emulator, &Emulator::crossed, &line.server.process,
+                         [&line, &stopping](Transcript::Direction d, const QByteArray &) {
+                             if (d != Transcript::Direction::ToDevice || std::exchange(stopping, true))
+                                 return;
+                             QTimer::singleShot(0, &line.server.process, [&line] { line.server.stop(); });
+                         });
         const Result r = run(QStringLiteral("status"));
         QCOMPARE(r.status, 3);
         QCOMPARE(r.err.count(LinkTexts::ServerGone), 1);
