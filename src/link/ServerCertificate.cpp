@@ -3,7 +3,6 @@
 #include "Fingerprint.h"
 
 #include <QSslCertificate>
-#include <QSslError>
 #include <QStringList>
 
 namespace {
@@ -45,12 +44,6 @@ ServerCertificate::Verdict ServerCertificate::verdict() const
     if (!current())
         return Verdict::OutOfDate;
     return trusted() ? Verdict::Trusted : Verdict::Unknown;
-}
-
-ServerCertificate ServerCertificate::judge(const QString &address, const QString &host,
-                                           const QList<QSslCertificate> &chain, const std::optional<QString> &pinned)
-{
-    return presented(address, chain, !chain.isEmpty() && QSslCertificate::verify(chain, host).isEmpty(), pinned);
 }
 
 ServerCertificate ServerCertificate::presented(const QString &address, const QList<QSslCertificate> &chain,

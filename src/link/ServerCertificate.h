@@ -52,11 +52,8 @@ struct ServerCertificate
     bool trusted() const;
     Verdict verdict() const;
 
-    // The facts of a certificate chain presented at the address (the server's own first), judged against the
-    // pin given (empty: none).
-    static ServerCertificate judge(const QString &address, const QString &host, const QList<QSslCertificate> &chain,
-                                   const std::optional<QString> &pinned);
-    // The same, with the check against the system's certificate authorities done already (by the handshake).
+    // The facts of a certificate chain presented at the address (the server's own first), with the check against
+    // the system's certificate authorities done already (by the handshake), and the pin given (empty: none).
     static ServerCertificate presented(const QString &address, const QList<QSslCertificate> &chain, bool validForHost,
                                        const std::optional<QString> &pinned);
 };

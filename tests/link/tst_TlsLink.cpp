@@ -134,9 +134,12 @@ QString portError(const QString &address, const QString &reason)
     return "sonarelle-ctl: " + LinkTexts::openFailure(QStringLiteral("COM 2"), address, reason) + u'\n';
 }
 
-ServerCertificate judged(const Ser2NetFixture &server, const KeyPair &pair, const std::optional<QString> &pin = {})
+// As the line sees the certificate: validForHost is what its handshake found.
+ServerCertificate judged(const Ser2NetFixture &server, const KeyPair &pair, const std::optional<QString> &pin = {},
+                         bool validForHost = false)
 {
-    return ServerCertificate::judge(QStringLiteral("127.0.0.1:%1").arg(server.port), Host, {pair.certificate()}, pin);
+    return ServerCertificate::presented(QStringLiteral("127.0.0.1:%1").arg(server.port), {pair.certificate()},
+                                        validForHost, pin);
 }
 
 Result run(const QString &command, const QStringList &more = {})
@@ -717,7 +720,7 @@ private slots:
         QCOMPARE(r.status, 0);
 
         QString error;
-        const ServerCertificate c = judged(line.server, vouched, other.fingerprint());
+        const ServerCertificate c = judged(line.server, vouched, other.fingerprint(), true);
         QVERIFY(TrustStore().pin(c.address, other.fingerprint(), &error));
         r = run(QStringLiteral("status"));
         QCOMPARE(r.err, portError(line.server.address(), TlsTexts::changed(c, NetworkPort)));
