@@ -23,6 +23,14 @@ QSslConfiguration asked(QSslSocket::PeerVerifyMode mode)
     return configuration;
 }
 
+// Connects and waits until the handshake is done or the socket has closed, running the event loop meanwhile.
+void connectEncrypted(QSslSocket *socket, const PortTarget &target, QDeadlineTimer deadline, const bool *cancelled)
+{
+    socket->connectToHostEncrypted(target.host, target.port);
+    EventWait::until([socket] { return socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState; },
+                     deadline, cancelled);
+}
+
 } // namespace
 
 void TlsLine::prepare(QSslSocket *socket)
@@ -45,9 +53,7 @@ void TlsLine::prepare(QSslSocket *socket)
 TlsLine::Handshake TlsLine::handshake(QSslSocket *socket, const PortTarget &target, QDeadlineTimer deadline,
                                       const bool *cancelled, QString *reason)
 {
-    socket->connectToHostEncrypted(target.host, target.port);
-    EventWait::until([socket] { return socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState; },
-                     deadline, cancelled);
+    connectEncrypted(socket, target, deadline, cancelled);
     if (cancelled && *cancelled)
         return Handshake::Cancelled;
     if (socket->isEncrypted())
@@ -100,9 +106,7 @@ bool TlsLine::spoken(const PortTarget &target, QDeadlineTimer deadline, const bo
 {
     QSslSocket socket;
     socket.setSslConfiguration(asked(QSslSocket::QueryPeer));
-    socket.connectToHostEncrypted(target.host, target.port);
-    EventWait::until([&socket] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; },
-                     deadline, cancelled);
+    connectEncrypted(&socket, target, deadline, cancelled);
     const bool tls = socket.isEncrypted();
     socket.abort();
     return tls;
