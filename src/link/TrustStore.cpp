@@ -118,21 +118,20 @@ bool TrustStore::pin(const QString &typed, const QString &fingerprint, QString *
         *error = QStringLiteral("\"%1\" is not a SHA-256 fingerprint (32 bytes in hex)").arg(fingerprint);
         return false;
     }
-    const std::optional<QString> canonicalAddress = canonical(typed);
-    if (!canonicalAddress) {
+    const std::optional<QString> key = canonical(typed);
+    if (!key) {
         *error = QStringLiteral("\"%1\" is not a host and port").arg(typed);
         return false;
     }
-    const QString &address = *canonicalAddress;
     if (!load(error))
         return false;
-    const QString entry = address + u' ' + *canonicalPrint;
+    const QString entry = *key + u' ' + *canonicalPrint;
     // The pin takes the place of the address's earlier line, so that the comments a person wrote stay put.
     bool replaced = false;
     for (QString &text : lines_) {
         bool ok = true;
         const std::optional<Line> line = readLine(text, &ok);
-        if (line && line->address == address) {
+        if (line && line->address == *key) {
             text = entry;
             replaced = true;
         }
@@ -150,6 +149,6 @@ bool TrustStore::pin(const QString &typed, const QString &fingerprint, QString *
         *error = QStringLiteral("the trust file %1 cannot be written (%2)").arg(path_, file.errorString());
         return false;
     }
-    pins_.insert(address, *canonicalPrint);
+    pins_.insert(*key, *canonicalPrint);
     return true;
 }
