@@ -11,11 +11,6 @@ namespace Ctl {
 
 namespace {
 
-QString utc(const QDateTime &time)
-{
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss 'UTC'"));
-}
-
 QString pinState(const ServerCertificate &c)
 {
     if (!c.storeTrouble.isEmpty())
@@ -54,7 +49,7 @@ int trust(int port, const QString &fingerprint, QTextStream &out, QTextStream &e
         << "  SHA-256 fingerprint: " << c->fingerprint << '\n'
         << "  subject: " << c->subject << '\n'
         << "  issuer: " << c->issuer << '\n'
-        << "  valid from " << utc(c->notBefore) << " to " << utc(c->notAfter)
+        << "  valid from " << TlsTexts::utcMinute(c->notBefore) << " to " << TlsTexts::utcMinute(c->notAfter)
         << (c->current() ? QString() : QStringLiteral(" (OUT OF DATE)")) << '\n'
         << "  valid for " << target->host
         << " under the system's certificate authorities: " << (c->validForHost ? "yes" : "no") << '\n'

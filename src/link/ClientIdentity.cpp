@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -88,13 +87,12 @@ Certificate selfSigned(EVP_PKEY *key, const QByteArray &commonName)
     return made ? std::move(certificate) : nullptr;
 }
 
-// Writes the key through a temporary file that is its owner's alone from the moment it exists.
-bool writePrivate(const QString &path, const QByteArray &bytes)
+// Writes a new file with the mode it has from the moment it exists (the key's owner's alone), to disk.
+bool writeNew(const QString &path, const QByteArray &bytes, mode_t mode)
 {
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".new";
-    ::unlink(temporary.constData());
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
     qsizetype written = 0;
@@ -105,11 +103,33 @@ bool writePrivate(const QString &path, const QByteArray &bytes)
         written += n;
     }
     const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(name.constData());
         return false;
     }
     return true;
+}
+
+bool move(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QByteArray readSecret(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the key in PEM is the one the certificate in PEM was made for.
+bool belong(const QByteArray &keyPem, const QByteArray &certificatePem)
+{
+    const Bio keyBio(BIO_new_mem_buf(keyPem.constData(), int(keyPem.size())));
+    const Bio certificateBio(BIO_new_mem_buf(certificatePem.constData(), int(certificatePem.size())));
+    const Key key(keyBio ? PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr) : nullptr);
+    const Certificate certificate(certificateBio ? PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr)
+                                                 : nullptr);
+    return key && certificate && X509_check_private_key(certificate.get(), key.get()) == 1;
 }
 
 QSslCertificate readCertificate(const QString &path)
@@ -178,19 +198,32 @@ bool ClientIdentity::make(const QString &commonName, QString *error)
         *error = QStringLiteral("the folder %1 cannot be made").arg(folder_);
         return false;
     }
-    // The new key waits beside the old one until its certificate is in place, so that a failure to write leaves
-    // the old pair whole.
-    QSaveFile certificateFile(certificatePath());
-    const QByteArray certificateText = contents(certificateBio.get());
-    const bool keyWritten = writePrivate(keyPath() + QStringLiteral(".next"), keyPem);
+    // Both new files are written whole beside the old ones, then renamed into place, the key first. The old key
+    // is kept under a second name until the certificate is in place, so that a failed rename of the certificate
+    // puts it back; after a crash between the two renames, load() finds a pair that does not belong together.
+    const QString nextKey = keyPath() + QStringLiteral(".next");
+    const QString nextCertificate = certificatePath() + QStringLiteral(".next");
+    const QString previousKey = keyPath() + QStringLiteral(".previous");
+    const bool keyWritten = writeNew(nextKey, keyPem, 0600);
     OPENSSL_cleanse(keyPem.data(), size_t(keyPem.size()));
-    const bool written = keyWritten && certificateFile.open(QIODevice::WriteOnly)
-                         && certificateFile.write(certificateText) == certificateText.size() && certificateFile.commit()
-                         && ::rename(QFile::encodeName(keyPath() + QStringLiteral(".next")).constData(),
-                                     QFile::encodeName(keyPath()).constData())
-                                == 0;
+    const bool hadKey = QFile::exists(keyPath());
+    QFile::remove(previousKey);
+    bool written =
+        keyWritten && writeNew(nextCertificate, contents(certificateBio.get()), 0644)
+        && (!hadKey
+            || ::link(QFile::encodeName(keyPath()).constData(), QFile::encodeName(previousKey).constData()) == 0)
+        && move(nextKey, keyPath());
+    if (written && !move(nextCertificate, certificatePath())) {
+        written = false;
+        if (hadKey)
+            move(previousKey, keyPath());
+        else
+            QFile::remove(keyPath());
+    }
+    QFile::remove(nextKey);
+    QFile::remove(nextCertificate);
+    QFile::remove(previousKey);
     if (!written) {
-        QFile::remove(keyPath() + QStringLiteral(".next"));
         *error = QStringLiteral("the key and certificate cannot be written in %1").arg(folder_);
         return false;
     }
@@ -216,12 +249,26 @@ QString ClientIdentity::commonName() const
 
 bool ClientIdentity::load(QSslCertificate *certificate, QSslKey *key) const
 {
-    QFile keyFile(keyPath());
-    if (!exists() || !keyFile.open(QIODevice::ReadOnly))
+    if (!exists())
         return false;
-    QByteArray pem = keyFile.readAll();
+    QByteArray pem = readSecret(keyPath());
     *key = QSslKey(pem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
-    OPENSSL_cleanse(pem.data(), size_t(pem.size()));
     *certificate = readCertificate(certificatePath());
-    return !key->isNull() && !certificate->isNull();
+    const bool pair = belong(pem, certificate->toPem());
+    OPENSSL_cleanse(pem.data(), size_t(pem.size()));
+    return pair && !key->isNull() && !certificate->isNull();
+}
+
+QString ClientIdentity::trouble() const
+{
+    if (!exists())
+        return {};
+    QSslCertificate certificate;
+    QSslKey key;
+    if (load(&certificate, &key))
+        return {};
+    return QStringLiteral("this computer's key (%1) does not belong to its certificate (%2) or cannot be read: "
+                          "make a new key and certificate in Modem > Ports, and put the certificate in the server's "
+                          "allowed_certs")
+        .arg(keyPath(), certificatePath());
 }

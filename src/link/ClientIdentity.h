@@ -28,8 +28,9 @@ public:
     // Both files are there.
     bool exists() const;
     // Makes a new key and a self-signed certificate for the common name (valid from now for ten years), replacing
-    // any there were: the key first written 0600, through temporary files renamed into place. False with a reason
-    // (LinkTexts' form) when the name is empty or too long or the files cannot be written; the old ones then stay.
+    // any there were: both written whole (the key 0600 from the start) beside the old ones, then renamed into
+    // place. False with a reason (LinkTexts' form) when the name is empty or too long or the files cannot be
+    // written; the old ones then stay.
     bool make(const QString &commonName, QString *error);
 
     // The certificate in PEM, to copy into the server's allowed_certs; empty when there is none.
@@ -37,8 +38,11 @@ public:
     // Its SHA-256 fingerprint (Fingerprint::of) and common name; empty when there is none.
     QString fingerprint() const;
     QString commonName() const;
-    // The certificate and key, to present to a server; false when there are none or they cannot be read.
+    // The certificate and key, to present to a server; false when there are none, they cannot be read, or the
+    // key is not the certificate's.
     bool load(QSslCertificate *certificate, QSslKey *key) const;
+    // Why there are files that load() cannot present (LinkTexts' form); empty when there are none or they load.
+    QString trouble() const;
 
 private:
     QString folder_;

@@ -3,7 +3,6 @@
 #include "Fingerprint.h"
 
 #include <QSslCertificate>
-#include <QSslError>
 #include <QStringList>
 
 namespace {
@@ -33,10 +32,18 @@ bool ServerCertificate::trusted() const
     return current() && (pin == Pin::Matches || (pin == Pin::None && validForHost));
 }
 
-ServerCertificate ServerCertificate::judge(const QString &address, const QString &host,
-                                           const QList<QSslCertificate> &chain, const std::optional<QString> &pinned)
+ServerCertificate::Verdict ServerCertificate::verdict() const
 {
-    return presented(address, chain, !chain.isEmpty() && QSslCertificate::verify(chain, host).isEmpty(), pinned);
+    if (!storeTrouble.isEmpty())
+        return Verdict::StoreUnreadable;
+    if (fingerprint.isEmpty())
+        return Verdict::NoCertificate;
+    // A changed certificate may be out of date too; that someone may be in the middle matters more.
+    if (pin == Pin::Differs)
+        return Verdict::Changed;
+    if (!current())
+        return Verdict::OutOfDate;
+    return trusted() ? Verdict::Trusted : Verdict::Unknown;
 }
 
 ServerCertificate ServerCertificate::presented(const QString &address, const QList<QSslCertificate> &chain,

@@ -14,6 +14,16 @@ class QSslCertificate;
 // whether it is trusted.
 struct ServerCertificate
 {
+    // What is made of a certificate, worst first: the judging of the line and of the Ports window's check alike.
+    enum class Verdict {
+        StoreUnreadable, // the pin store is damaged or unreadable: nothing is trusted, nothing can be pinned
+        NoCertificate,
+        Changed,   // another is pinned: told before anything else, with both fingerprints
+        OutOfDate, // outside its dates
+        Unknown,   // neither pinned nor valid for the host
+        Trusted,
+    };
+
     enum class Pin {
         None,    // nothing is pinned for the address
         Matches, // the pinned fingerprint is this one
@@ -40,12 +50,10 @@ struct ServerCertificate
     // Trusted for a line: current, and either pinned as it is or valid for the host. A certificate that differs
     // from its pin is never trusted, even when valid for the host: the operator decides.
     bool trusted() const;
+    Verdict verdict() const;
 
-    // The facts of a certificate chain presented at the address (the server's own first), judged against the
-    // pin given (empty: none).
-    static ServerCertificate judge(const QString &address, const QString &host, const QList<QSslCertificate> &chain,
-                                   const std::optional<QString> &pinned);
-    // The same, with the check against the system's certificate authorities done already (by the handshake).
+    // The facts of a certificate chain presented at the address (the server's own first), with the check against
+    // the system's certificate authorities done already (by the handshake), and the pin given (empty: none).
     static ServerCertificate presented(const QString &address, const QList<QSslCertificate> &chain, bool validForHost,
                                        const std::optional<QString> &pinned);
 };

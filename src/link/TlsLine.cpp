@@ -23,6 +23,14 @@ QSslConfiguration asked(QSslSocket::PeerVerifyMode mode)
     return configuration;
 }
 
+// Connects and waits until the handshake is done or the socket has closed, running the event loop meanwhile.
+void connectEncrypted(QSslSocket *socket, const PortTarget &target, QDeadlineTimer deadline, const bool *cancelled)
+{
+    socket->connectToHostEncrypted(target.host, target.port);
+    EventWait::until([socket] { return socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState; },
+                     deadline, cancelled);
+}
+
 } // namespace
 
 void TlsLine::prepare(QSslSocket *socket)
@@ -45,9 +53,7 @@ void TlsLine::prepare(QSslSocket *socket)
 TlsLine::Handshake TlsLine::handshake(QSslSocket *socket, const PortTarget &target, QDeadlineTimer deadline,
                                       const bool *cancelled, QString *reason)
 {
-    socket->connectToHostEncrypted(target.host, target.port);
-    EventWait::until([socket] { return socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState; },
-                     deadline, cancelled);
+    connectEncrypted(socket, target, deadline, cancelled);
     if (cancelled && *cancelled)
         return Handshake::Cancelled;
     if (socket->isEncrypted())
@@ -80,6 +86,8 @@ QString TlsLine::failure(const QSslSocket *socket)
                                           QStringLiteral("access denied")};
     if (std::any_of(aboutOurs.cbegin(), aboutOurs.cend(), [&](const QString &s) { return said.contains(s); })) {
         const ClientIdentity identity;
+        if (const QString trouble = identity.trouble(); !trouble.isEmpty())
+            return trouble;
         return identity.exists() ? TlsTexts::clientRefused(identity.commonName(), identity.fingerprint())
                                  : TlsTexts::NoClientCertificate;
     }
@@ -98,9 +106,7 @@ bool TlsLine::spoken(const PortTarget &target, QDeadlineTimer deadline, const bo
 {
     QSslSocket socket;
     socket.setSslConfiguration(asked(QSslSocket::QueryPeer));
-    socket.connectToHostEncrypted(target.host, target.port);
-    EventWait::until([&socket] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; },
-                     deadline, cancelled);
+    connectEncrypted(&socket, target, deadline, cancelled);
     const bool tls = socket.isEncrypted();
     socket.abort();
     return tls;
@@ -109,34 +115,39 @@ bool TlsLine::spoken(const PortTarget &target, QDeadlineTimer deadline, const bo
 QString TlsLine::closedAtOnce()
 {
     const ClientIdentity identity;
+    if (const QString trouble = identity.trouble(); !trouble.isEmpty())
+        return trouble;
     return identity.exists() ? TlsTexts::closedAtOnce(identity.commonName(), identity.fingerprint())
                              : TlsTexts::closedAtOnce({}, {});
 }
 
-ServerCertificate TlsLine::judge(const QSslSocket *socket, const PortTarget &target, QString *storeTrouble)
+ServerCertificate TlsLine::judge(const QSslSocket *socket, const PortTarget &target)
 {
     const QString address = TrustStore::address(target);
     TrustStore store;
-    const bool loaded = store.load(storeTrouble);
-    return ServerCertificate::presented(address, socket->peerCertificateChain(), socket->sslHandshakeErrors().isEmpty(),
-                                        loaded ? store.pinned(address) : std::nullopt);
+    QString storeTrouble;
+    const bool loaded = store.load(&storeTrouble);
+    ServerCertificate certificate =
+        ServerCertificate::presented(address, socket->peerCertificateChain(), socket->sslHandshakeErrors().isEmpty(),
+                                     loaded ? store.pinned(address) : std::nullopt);
+    certificate.storeTrouble = storeTrouble;
+    return certificate;
 }
 
 bool TlsLine::trusted(const QSslSocket *socket, const PortTarget &target, int port, QString *reason)
 {
-    QString storeTrouble;
-    const ServerCertificate certificate = judge(socket, target, &storeTrouble);
-    if (!storeTrouble.isEmpty())
-        *reason = TlsTexts::storeUnreadable(storeTrouble);
-    else if (certificate.fingerprint.isEmpty())
+    const ServerCertificate certificate = judge(socket, target);
+    switch (certificate.verdict()) {
+    case ServerCertificate::Verdict::StoreUnreadable:
+        *reason = TlsTexts::storeUnreadable(certificate.storeTrouble);
+        return false;
+    case ServerCertificate::Verdict::NoCertificate:
         *reason = TlsTexts::handshakeFailed(QStringLiteral("the server presented no certificate"));
-    else if (!certificate.current())
-        *reason = TlsTexts::outOfDate(certificate);
-    else if (certificate.pin == ServerCertificate::Pin::Differs)
-        *reason = TlsTexts::changed(certificate, port);
-    else if (!certificate.trusted())
-        *reason = TlsTexts::unknown(certificate, port);
-    else
-        return true;
+        return false;
+    case ServerCertificate::Verdict::Changed: *reason = TlsTexts::changed(certificate, port); return false;
+    case ServerCertificate::Verdict::OutOfDate: *reason = TlsTexts::outOfDate(certificate); return false;
+    case ServerCertificate::Verdict::Unknown: *reason = TlsTexts::unknown(certificate, port); return false;
+    case ServerCertificate::Verdict::Trusted: return true;
+    }
     return false;
 }

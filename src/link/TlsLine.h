@@ -37,7 +37,7 @@ QString closedAtOnce();
 // The server's certificate on the socket against the pin for its address. False with the reason when it is not
 // trusted (or the pin store cannot be read: then nothing is); port is the n of "COM n", for the advice.
 bool trusted(const QSslSocket *socket, const PortTarget &target, int port, QString *reason);
-// The certificate on the socket, judged against the store's pin (empty reason) or the store's trouble.
-ServerCertificate judge(const QSslSocket *socket, const PortTarget &target, QString *storeTrouble);
+// The certificate on the socket with the store's pin for its address, or the store's trouble.
+ServerCertificate judge(const QSslSocket *socket, const PortTarget &target);
 
 } // namespace TlsLine

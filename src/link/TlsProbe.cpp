@@ -22,9 +22,7 @@ std::optional<ServerCertificate> TlsProbe::fetch(const PortTarget &target, QStri
     case TlsLine::Handshake::Failed:
     case TlsLine::Handshake::Cancelled: return std::nullopt;
     }
-    QString storeTrouble;
-    ServerCertificate certificate = TlsLine::judge(&socket, target, &storeTrouble);
-    certificate.storeTrouble = storeTrouble;
+    const ServerCertificate certificate = TlsLine::judge(&socket, target);
     socket.abort();
     if (certificate.fingerprint.isEmpty()) {
         *error = TlsTexts::handshakeFailed(QStringLiteral("the server presented no certificate"));

@@ -1,14 +1,5 @@
 #include "TlsTexts.h"
 
-namespace {
-
-QString day(const QDateTime &time)
-{
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm 'UTC'"));
-}
-
-} // namespace
-
 QString TlsTexts::whereToTrust(const QString &fingerprint, int port)
 {
     return QStringLiteral("if the device server's own certificate has that fingerprint (openssl x509 -noout "
@@ -42,7 +33,7 @@ QString TlsTexts::outOfDate(const ServerCertificate &certificate)
     return QStringLiteral("the device server's certificate (SHA-256 fingerprint %1) %2 %3: give the server a new "
                           "certificate, then trust that one in Modem > Ports")
         .arg(certificate.fingerprint, expired ? QStringLiteral("expired on") : QStringLiteral("is not valid before"),
-             day(expired ? certificate.notAfter : certificate.notBefore));
+             utcMinute(expired ? certificate.notAfter : certificate.notBefore));
 }
 
 QString TlsTexts::noHandshake(std::chrono::milliseconds bound)
@@ -75,4 +66,9 @@ QString TlsTexts::handshakeFailed(const QString &why)
 QString TlsTexts::storeUnreadable(const QString &why)
 {
     return QStringLiteral("no certificate can be trusted: %1").arg(why);
+}
+
+QString TlsTexts::utcMinute(const QDateTime &time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm 'UTC'"));
 }

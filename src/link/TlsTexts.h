@@ -39,5 +39,7 @@ QString closedAtOnce(const QString &commonName, const QString &fingerprint);
 QString handshakeFailed(const QString &why);
 // The pin store cannot be read: nothing is trusted from it.
 QString storeUnreadable(const QString &why);
+// A certificate's date as every text gives it ("2026-12-13 08:30 UTC").
+QString utcMinute(const QDateTime &time);
 
 } // namespace TlsTexts

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSaveFile>
 
 namespace {
@@ -27,14 +28,13 @@ std::optional<Line> readLine(const QString &text, bool *ok)
     if (line.isEmpty() || line.startsWith(u'#'))
         return std::nullopt;
     const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
-    const std::optional<PortTarget> target =
-        parts.size() == 2 ? PortTarget::parse(QStringLiteral("tcp://") + parts[0]) : std::nullopt;
+    const std::optional<QString> address = parts.size() == 2 ? TrustStore::canonical(parts[0]) : std::nullopt;
     const std::optional<QString> fingerprint = parts.size() == 2 ? Fingerprint::parse(parts[1]) : std::nullopt;
-    if (!target || !fingerprint || TrustStore::address(*target) != parts[0]) {
+    if (!address || !fingerprint) {
         *ok = false;
         return std::nullopt;
     }
-    return Line{parts[0], *fingerprint};
+    return Line{*address, *fingerprint};
 }
 
 } // namespace
@@ -48,8 +48,25 @@ QString TrustStore::defaultPath()
 
 QString TrustStore::address(const PortTarget &target)
 {
-    const QString host = target.host.contains(u':') ? u'[' + target.host + u']' : target.host;
+    // One spelling per server, or a pin could be passed by by writing its address another way.
+    QString host = target.host;
+    QHostAddress literal;
+    if (literal.setAddress(host)) {
+        host = literal.toString();
+    } else {
+        host = host.toLower();
+        while (host.endsWith(u'.'))
+            host.chop(1);
+    }
+    if (host.contains(u':'))
+        host = u'[' + host + u']';
     return QStringLiteral("%1:%2").arg(host).arg(target.port);
+}
+
+std::optional<QString> TrustStore::canonical(const QString &address)
+{
+    const std::optional<PortTarget> target = PortTarget::parse(QStringLiteral("tcp://") + address);
+    return target ? std::optional(TrustStore::address(*target)) : std::nullopt;
 }
 
 bool TrustStore::load(QString *error)
@@ -90,26 +107,31 @@ bool TrustStore::load(QString *error)
 
 std::optional<QString> TrustStore::pinned(const QString &address) const
 {
-    const auto it = pins_.constFind(address);
+    const auto it = pins_.constFind(canonical(address).value_or(address));
     return it == pins_.cend() ? std::nullopt : std::optional(*it);
 }
 
-bool TrustStore::pin(const QString &address, const QString &fingerprint, QString *error)
+bool TrustStore::pin(const QString &typed, const QString &fingerprint, QString *error)
 {
-    const std::optional<QString> canonical = Fingerprint::parse(fingerprint);
-    if (!canonical) {
+    const std::optional<QString> canonicalPrint = Fingerprint::parse(fingerprint);
+    if (!canonicalPrint) {
         *error = QStringLiteral("\"%1\" is not a SHA-256 fingerprint (32 bytes in hex)").arg(fingerprint);
+        return false;
+    }
+    const std::optional<QString> key = canonical(typed);
+    if (!key) {
+        *error = QStringLiteral("\"%1\" is not a host and port").arg(typed);
         return false;
     }
     if (!load(error))
         return false;
-    const QString entry = address + u' ' + *canonical;
+    const QString entry = *key + u' ' + *canonicalPrint;
     // The pin takes the place of the address's earlier line, so that the comments a person wrote stay put.
     bool replaced = false;
     for (QString &text : lines_) {
         bool ok = true;
         const std::optional<Line> line = readLine(text, &ok);
-        if (line && line->address == address) {
+        if (line && line->address == *key) {
             text = entry;
             replaced = true;
         }
@@ -127,6 +149,6 @@ bool TrustStore::pin(const QString &address, const QString &fingerprint, QString
         *error = QStringLiteral("the trust file %1 cannot be written (%2)").arg(path_, file.errorString());
         return false;
     }
-    pins_.insert(address, *canonical);
+    pins_.insert(*key, *canonicalPrint);
     return true;
 }

@@ -22,19 +22,22 @@ public:
 
     static QString defaultPath();
     // The key under which a target's certificate is pinned: "host:port", an IPv6 host in brackets. The scheme is
-    // not part of it: a server is the same server whether RFC 2217 or raw TCP runs inside its TLS.
+    // not part of it: a server is the same server whether RFC 2217 or raw TCP runs inside its TLS. A name is
+    // lower-cased without a trailing dot and an IP address written one way, so that each server has one key.
     static QString address(const PortTarget &target);
+    // address() of a "host:port" as typed; empty when it is not one.
+    static std::optional<QString> canonical(const QString &address);
 
     QString path() const { return path_; }
 
     // Reads the file; a missing file is an empty store. False when the file cannot be read or is damaged, with
     // a reason to show in *error (naming the file and, for a damaged one, the line).
     bool load(QString *error);
-    // The fingerprint pinned for the address (as address() makes it), as read by the last load().
+    // The fingerprint pinned for the address (in any spelling), as read by the last load().
     std::optional<QString> pinned(const QString &address) const;
-    // Pins the fingerprint for the address, replacing an earlier pin for it, and writes the file at once (whole,
-    // through a temporary file). Reads the file again first, so that pins made meanwhile by another program are
-    // kept; false with a reason when it is damaged or cannot be written.
+    // Pins the fingerprint for the address (in any spelling), replacing an earlier pin for it, and writes the file at
+    // once (whole, through a temporary file). Reads the file again first, so that pins made meanwhile by another
+    // program are kept; false with a reason when it is damaged or cannot be written.
     bool pin(const QString &address, const QString &fingerprint, QString *error);
 
 private:

@@ -1,17 +1,14 @@
 #include "SettingsTexts.h"
 
-namespace {
+#include "link/TlsTexts.h"
 
-QString minute(const QDateTime &time)
-{
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm 'UTC'"));
-}
+namespace {
 
 // What the operator compares with the device server's own certificate.
 QString facts(const ServerCertificate &c)
 {
     return QStringLiteral("Subject: %1\nIssuer: %2\nValid from %3 to %4")
-        .arg(c.subject, c.issuer, minute(c.notBefore), minute(c.notAfter));
+        .arg(c.subject, c.issuer, TlsTexts::utcMinute(c.notBefore), TlsTexts::utcMinute(c.notAfter));
 }
 
 const QString CompareWith = QStringLiteral("Compare it with the fingerprint of the server's own certificate "

@@ -329,6 +329,22 @@ void frmPorts::checkCertificate(int n, const PortTarget &target)
     const QList<QWidget *> held{lstPorts, fraAssign, fraIdentity, cmdAssign, cmdRefresh};
     for (QWidget *w : held)
         w->setEnabled(false);
+    // The check runs the event loop: the owner's widgets are held too, so that no Connect or message box started
+    // there runs inside it, and the question does not wait on them. This window, a window of its own, stays live.
+    QList<QPointer<QWidget>> ownerHeld;
+    if (QWidget *owner = parentWidget()) {
+        for (QWidget *w : owner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isWindow() && !w->testAttribute(Qt::WA_ForceDisabled)) {
+                w->setEnabled(false);
+                ownerHeld.append(w);
+            }
+        }
+    }
+    const auto releaseOwner = [ownerHeld] {
+        for (const QPointer<QWidget> &w : ownerHeld)
+            if (w)
+                w->setEnabled(true);
+    };
     lblCheck->setText(SettingsTexts::checking(TrustStore::address(target)));
     checking_ = true;
     checkAbandoned_ = false;
@@ -337,24 +353,39 @@ void frmPorts::checkCertificate(int n, const PortTarget &target)
     const std::optional<ServerCertificate> certificate = TlsProbe::fetch(target, &error);
     // The event loop ran meanwhile: the window may be gone with its owner.
     // cppcheck-suppress knownConditionTrueFalse
-    if (!self)
+    if (!self) {
+        releaseOwner();
         return;
+    }
     checking_ = false;
     lblCheck->clear();
     for (QWidget *w : held)
         w->setEnabled(true);
+    releaseOwner();
     // Closed meanwhile: the operator has gone, and no question follows them.
     if (checkAbandoned_)
         return;
     const QString label = PortName::label(n);
-    if (!certificate)
+    if (!certificate) {
         Desktop::current().warn(this, SettingsTexts::PortsTitle,
                                 SettingsTexts::notChecked(label, target.text(), error));
-    else if (!certificate->current())
+        return;
+    }
+    switch (certificate->verdict()) {
+    case ServerCertificate::Verdict::StoreUnreadable:
+        Desktop::current().warn(
+            this, SettingsTexts::PortsTitle,
+            SettingsTexts::notCurrent(label, target.text(), TlsTexts::storeUnreadable(certificate->storeTrouble)));
+        break;
+    case ServerCertificate::Verdict::OutOfDate:
         Desktop::current().warn(this, SettingsTexts::PortsTitle,
                                 SettingsTexts::notCurrent(label, target.text(), TlsTexts::outOfDate(*certificate)));
-    else if (!certificate->trusted())
-        trust(n, *certificate);
+        break;
+    case ServerCertificate::Verdict::Changed:
+    case ServerCertificate::Verdict::Unknown: trust(n, *certificate); break;
+    case ServerCertificate::Verdict::NoCertificate: // TlsProbe tells it as an error
+    case ServerCertificate::Verdict::Trusted: break;
+    }
 }
 
 void frmPorts::trust(int n, const ServerCertificate &certificate)

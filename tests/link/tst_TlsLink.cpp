@@ -18,6 +18,7 @@
 #include "link/TrustStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -25,6 +26,9 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QTcpSocket>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -60,8 +64,9 @@ struct KeyPair
     QString fingerprint() const { return Fingerprint::of(certificate()); }
 };
 
-// openssl req -x509 makes no certificate in the past; openssl ca does, with its dates given.
-bool makeExpired(const QString &folder, const KeyPair &pair)
+// openssl req -x509 makes no certificate in the past; openssl ca does, with its dates given: self-signed, or
+// signed by the authority for 127.0.0.1 (with makeSigned's extensions).
+bool makeExpired(const QString &folder, const KeyPair &pair, const KeyPair *authority = nullptr)
 {
     QFile config(QDir(folder).filePath(QStringLiteral("ca.cnf")));
     QFile index(QDir(folder).filePath(QStringLiteral("index.txt")));
@@ -74,10 +79,16 @@ bool makeExpired(const QString &folder, const KeyPair &pair)
     config.close();
     index.close();
     serial.close();
+    const QStringList signer =
+        authority ? QStringList{"-cert", authority->cert, "-keyfile", authority->key, "-extfile", "host.ext"}
+                  : QStringList{"-selfsign", "-keyfile", pair.key};
     return openssl({"ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", pair.key}, folder)
-           && openssl({"req", "-new", "-key", pair.key, "-subj", "/CN=expired-ser2net", "-out", "expired.csr"}, folder)
-           && openssl({"ca", "-batch", "-config", "ca.cnf", "-selfsign", "-keyfile", pair.key, "-in", "expired.csr",
-                       "-startdate", "20200101000000Z", "-enddate", "20200201000000Z", "-notext", "-out", pair.cert},
+           && openssl({"req", "-new", "-key", pair.key, "-subj", authority ? "/CN=127.0.0.1" : "/CN=expired-ser2net",
+                       "-out", "expired.csr"},
+                      folder)
+           && openssl(QStringList{"ca", "-batch", "-config", "ca.cnf", "-in", "expired.csr", "-startdate",
+                                  "20200101000000Z", "-enddate", "20200201000000Z", "-notext", "-out", pair.cert}
+                          + signer,
                       folder);
 }
 
@@ -123,9 +134,12 @@ QString portError(const QString &address, const QString &reason)
     return "sonarelle-ctl: " + LinkTexts::openFailure(QStringLiteral("COM 2"), address, reason) + u'\n';
 }
 
-ServerCertificate judged(const Ser2NetFixture &server, const KeyPair &pair, const std::optional<QString> &pin = {})
+// As the line sees the certificate: validForHost is what its handshake found.
+ServerCertificate judged(const Ser2NetFixture &server, const KeyPair &pair, const std::optional<QString> &pin = {},
+                         bool validForHost = false)
 {
-    return ServerCertificate::judge(QStringLiteral("127.0.0.1:%1").arg(server.port), Host, {pair.certificate()}, pin);
+    return ServerCertificate::presented(QStringLiteral("127.0.0.1:%1").arg(server.port), {pair.certificate()},
+                                        validForHost, pin);
 }
 
 Result run(const QString &command, const QStringList &more = {})
@@ -146,7 +160,7 @@ class tst_TlsLink : public QObject
     Q_OBJECT
 
     QTemporaryDir keys;
-    KeyPair server, other, expired, authority, vouched;
+    KeyPair server, other, expired, authority, vouched, vouchedExpired;
     ClientIdentity identity;
 
     // The emulated processor on COM 1 and ser2net in front of it, COM 2 pointing at ser2net's TLS accepter.
@@ -182,6 +196,9 @@ private slots:
         authority = {keys.filePath(QStringLiteral("ca.key")), keys.filePath(QStringLiteral("ca.crt"))};
         vouched = {keys.filePath(QStringLiteral("host.key")), keys.filePath(QStringLiteral("host.crt"))};
         QVERIFY(makeSigned(keys.path(), authority, vouched));
+        vouchedExpired = {keys.filePath(QStringLiteral("vouched-expired.key")),
+                          keys.filePath(QStringLiteral("vouched-expired.crt"))};
+        QVERIFY(makeExpired(keys.path(), vouchedExpired, &authority));
     }
 
     void cleanup()
@@ -289,6 +306,61 @@ private slots:
         }
     }
 
+    // Every spelling of one server's address is one key, whether pinned, looked up, or read from the file: a
+    // second spelling of a pinned address in the file is the address twice.
+    void trustStoreSpellings_data()
+    {
+        QTest::addColumn<QString>("pinned");
+        QTest::addColumn<QString>("lookedUp");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("case") << "Server:4001"
+                              << "server:4001"
+                              << "server:4001";
+        QTest::newRow("trailing dot") << "server.:4001"
+                                      << "SERVER:4001"
+                                      << "server:4001";
+        QTest::newRow("IPv6 zeros") << "[0::1]:4001"
+                                    << "[::1]:4001"
+                                    << "[::1]:4001";
+        QTest::newRow("IPv6 case") << "[FE80:0:0::A]:4001"
+                                   << "[fe80::a]:4001"
+                                   << "[fe80::a]:4001";
+        QTest::newRow("IPv4") << "127.0.0.1:4001"
+                              << "127.0.0.1:4001"
+                              << "127.0.0.1:4001";
+    }
+    void trustStoreSpellings()
+    {
+        QFETCH(QString, pinned);
+        QFETCH(QString, lookedUp);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trusted-servers"));
+        QString error;
+        TrustStore store(path);
+        QVERIFY2(store.pin(pinned, server.fingerprint(), &error), qPrintable(error));
+        QCOMPARE(contents(path), (key + u' ' + server.fingerprint() + u'\n').toUtf8());
+        QCOMPARE(TrustStore::address(*PortTarget::parse(QStringLiteral("tcp://") + lookedUp)), key);
+        QVERIFY2(store.pin(lookedUp, other.fingerprint(), &error), qPrintable(error));
+        QCOMPARE(contents(path), (key + u' ' + other.fingerprint() + u'\n').toUtf8());
+
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((pinned + u' ' + server.fingerprint() + u'\n').toUtf8());
+        }
+        TrustStore read(path);
+        QVERIFY2(read.load(&error), qPrintable(error));
+        QCOMPARE(read.pinned(lookedUp), server.fingerprint());
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write((lookedUp + u' ' + other.fingerprint() + u'\n').toUtf8());
+        }
+        QVERIFY(!read.load(&error));
+        QVERIFY2(error.contains(QStringLiteral("line 2")), qPrintable(error));
+    }
+
     // This computer's key and certificate: the key its owner's alone, the certificate self-signed for the name,
     // usable by Qt as the pair it presents; a name that would make no folder on the server is refused, and the
     // pair there was stays.
@@ -325,6 +397,40 @@ private slots:
         QVERIFY(identity.make(QStringLiteral("studio-b"), &error));
         QVERIFY(identity.fingerprint() != before);
         QVERIFY(!ClientIdentity::defaultCommonName().isEmpty());
+    }
+
+    // A new pair that cannot be put in place leaves the old key with the old certificate, whichever of the two
+    // fails; a key that is not the certificate's is not presented, and is told as that.
+    void clientIdentityStaysAPair()
+    {
+        QString error;
+        QVERIFY2(identity.make(QStringLiteral("studio-b"), &error), qPrintable(error));
+        const QString fingerprint = identity.fingerprint();
+        const QByteArray key = contents(identity.keyPath());
+        const QStringList files = QDir(DataFolder::path()).entryList(QDir::Files);
+        for (const QString &blocked : {identity.keyPath(), identity.certificatePath()}) {
+            // A folder in the file's place cannot be renamed over.
+            const QString aside = blocked + QStringLiteral(".aside");
+            QVERIFY(QFile::rename(blocked, aside));
+            QVERIFY(QDir().mkpath(blocked + QStringLiteral("/in")));
+            QVERIFY(!identity.make(QStringLiteral("studio-c"), &error));
+            QVERIFY(QDir(blocked).removeRecursively());
+            QVERIFY(QFile::rename(aside, blocked));
+            QCOMPARE(identity.fingerprint(), fingerprint);
+            QCOMPARE(contents(identity.keyPath()), key);
+            QCOMPARE(QDir(DataFolder::path()).entryList(QDir::Files), files);
+        }
+        QSslCertificate certificate;
+        QSslKey presented;
+        QVERIFY(identity.load(&certificate, &presented));
+        QCOMPARE(identity.trouble(), QString());
+
+        QVERIFY(QFile::remove(identity.keyPath()));
+        QVERIFY(QFile::copy(other.key, identity.keyPath()));
+        QVERIFY(!identity.load(&certificate, &presented));
+        QVERIFY2(identity.trouble().contains(QStringLiteral("does not belong to its certificate")),
+                 qPrintable(identity.trouble()));
+        QVERIFY(identity.trouble().contains(identity.keyPath()));
     }
 
     // What the Ports window shows before it asks: the facts of the server's certificate, and its pin.
@@ -420,6 +526,9 @@ private slots:
                                           << "";
         QTest::newRow("expired, pinned") << "expired"
                                          << "expired";
+        // Someone in the middle may present an old certificate of their own: that is told first.
+        QTest::newRow("expired, another pinned") << "expired"
+                                                 << "other";
     }
     void untrustedCertificate()
     {
@@ -439,9 +548,9 @@ private slots:
         }
         const QByteArray store = contents(trustFile());
         const ServerCertificate c = judged(line.server, pair(presented), pin);
-        const QString reason = presented == u"expired" ? TlsTexts::outOfDate(c)
-                               : pinned.isEmpty()      ? TlsTexts::unknown(c, NetworkPort)
-                                                       : TlsTexts::changed(c, NetworkPort);
+        const QString reason = !pinned.isEmpty() && pinned != presented ? TlsTexts::changed(c, NetworkPort)
+                               : presented == u"expired"                ? TlsTexts::outOfDate(c)
+                                                                        : TlsTexts::unknown(c, NetworkPort);
 
         const Result r = run(QStringLiteral("status"));
         QCOMPARE(r.err, portError(line.server.address(), reason));
@@ -453,6 +562,10 @@ private slots:
             QVERIFY(r.err.contains(*pin) && r.err.contains(QStringLiteral("in the middle")));
         QCOMPARE(line.far.received, QByteArray());
         QCOMPARE(contents(trustFile()), store);
+        const Result check = run(QStringLiteral("check"));
+        QCOMPARE(check.status, 2);
+        QVERIFY2(check.out.startsWith(QStringLiteral("SONARELLE CRITICAL - ")), qPrintable(check.out + check.err));
+        QVERIFY(check.out.contains(pair(presented).fingerprint()));
 
         // trust with another fingerprint than the server's, or with a certificate out of its dates, pins nothing.
         const Result t = run(QStringLiteral("trust"), {QStringLiteral("--fingerprint"),
@@ -528,6 +641,22 @@ private slots:
             QCOMPARE(r.err, QString());
             QCOMPARE(r.status, 0);
             QCOMPARE(line.far.received, QByteArrayLiteral("90x"));
+            // Nothing of the key leaves its file: not in what the ctl says, nor in any other file of the data
+            // folder (the settings, the pins, the port links).
+            const Result t = run(QStringLiteral("trust"));
+            const Result k = run(QStringLiteral("check"));
+            QByteArray told = (r.out + r.err + t.out + t.err + k.out + k.err).toUtf8();
+            QDirIterator files(DataFolder::path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext())
+                if (const QString file = files.next(); file != identity.keyPath())
+                    told += contents(file);
+            QVERIFY(!told.contains("PRIVATE KEY"));
+            const QList<QByteArray> keyLines = contents(identity.keyPath()).split('\n');
+            QVERIFY(keyLines.size() > 2);
+            for (const QByteArray &base64 : keyLines)
+                if (!base64.startsWith("-----") && !base64.isEmpty())
+                    QVERIFY2(!told.contains(base64), base64.constData());
             return;
         }
         QCOMPARE(r.err, portError(line.server.address(), ours == u"missing"
@@ -571,7 +700,6 @@ private slots:
         QCOMPARE(r.status, 3);
     }
 
-    // A TLS server that goes away once the line is up is a lost line, told once.
     // A certificate that the system's authorities vouch for, for this host, is trusted without a pin; a pin for
     // another certificate still refuses it. The test's authority stands in for the system's, in Qt's default
     // configuration, which the line starts from.
@@ -592,13 +720,81 @@ private slots:
         QCOMPARE(r.status, 0);
 
         QString error;
-        const ServerCertificate c = judged(line.server, vouched, other.fingerprint());
+        const ServerCertificate c = judged(line.server, vouched, other.fingerprint(), true);
         QVERIFY(TrustStore().pin(c.address, other.fingerprint(), &error));
         r = run(QStringLiteral("status"));
         QCOMPARE(r.err, portError(line.server.address(), TlsTexts::changed(c, NetworkPort)));
         QCOMPARE(r.status, 3);
     }
 
+    // What an authority vouches for is still refused for another name of the host (the certificate names the
+    // address only), or out of its dates.
+    void vouchedForButRefused_data()
+    {
+        QTest::addColumn<bool>("outOfDate");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("reached by another name") << false << "localhost";
+        QTest::newRow("out of date") << true << "127.0.0.1";
+    }
+    void vouchedForButRefused()
+    {
+        QFETCH(bool, outOfDate);
+        QFETCH(QString, host);
+        const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration withTest = system;
+        withTest.setCaCertificates(system.caCertificates() << authority.certificate());
+        QSslConfiguration::setDefaultConfiguration(withTest);
+        const auto restore = qScopeGuard([&system] { QSslConfiguration::setDefaultConfiguration(system); });
+
+        const KeyPair &pair = outOfDate ? vouchedExpired : vouched;
+        Line line(Mode::Raw, tlsWith(pair));
+        QVERIFY(line.started);
+        const QString address = QString(line.server.address()).replace(Host, host);
+        QVERIFY(Ser2NetFixture::link(DataFolder::path(), NetworkPort, address));
+        const ServerCertificate c = ServerCertificate::presented(TrustStore::address(*PortTarget::parse(address)),
+                                                                 {pair.certificate()}, false, std::nullopt);
+        const Result r = run(QStringLiteral("status"));
+        QCOMPARE(r.err, portError(address, outOfDate ? TlsTexts::outOfDate(c) : TlsTexts::unknown(c, NetworkPort)));
+        QCOMPARE(r.status, 3);
+        QCOMPARE(line.far.received, QByteArray());
+    }
+
+    // A server that speaks no TLS newer than 1.1 is refused in the handshake.
+    void tls11Refused()
+    {
+        const quint16 port = Ser2NetFixture::freePort();
+        // OpenSSL 3 allows TLS 1.1 only at security level 0.
+        const QStringList tls11{"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"};
+        QProcess s;
+        s.start(QStringLiteral("openssl"), QStringList{"s_server", "-quiet", "-accept", QString::number(port), "-cert",
+                                                       server.cert, "-key", server.key}
+                                               + tls11);
+        QVERIFY(s.waitForStarted());
+        const auto stop = qScopeGuard([&s] {
+            ::kill(pid_t(s.processId()), SIGTERM);
+            s.waitForFinished(5000);
+        });
+        QTcpSocket probe;
+        QTRY_VERIFY_WITH_TIMEOUT((probe.abort(), probe.connectToHost(Host, port), probe.waitForConnected(200)), 10000);
+        probe.abort();
+        QProcess client;
+        client.start(QStringLiteral("openssl"),
+                     QStringList{"s_client", "-connect", QStringLiteral("%1:%2").arg(Host).arg(port)} + tls11);
+        client.closeWriteChannel();
+        if (!client.waitForFinished(10000) || client.exitCode() != 0)
+            QSKIP("this OpenSSL does not speak TLS 1.1 even at security level 0");
+
+        const QString address = QStringLiteral("tcp+tls://%1:%2").arg(Host).arg(port);
+        QVERIFY(Ser2NetFixture::link(DataFolder::path(), NetworkPort, address));
+        QString error;
+        QVERIFY(TrustStore().pin(TrustStore::address(*PortTarget::parse(address)), server.fingerprint(), &error));
+        const Result r = run(QStringLiteral("status"));
+        QCOMPARE(r.status, 3);
+        QVERIFY2(r.err.contains(TlsTexts::handshakeFailed({}).chopped(1)) && r.err.contains(address),
+                 qPrintable(r.err));
+    }
+
+    // A TLS server that goes away once the line is up is a lost line, told once.
     void serverGone()
     {
         Line line(Mode::Rfc2217, tlsWith(server));
@@ -607,7 +803,14 @@ private slots:
         QVERIFY(TrustStore().pin(TrustStore::address(*PortTarget::parse(line.server.address())), server.fingerprint(),
                                  &error));
         line.far.processor.faults.silent = true;
-        QTimer::singleShot(300, &line.server.process, [&line] { line.server.stop(); });
+        // Gone once the line is up, whatever the handshake took: when the first request has crossed it.
+        bool stopping = false;
+        QObject::connect(&line.far.emulator, &Emulator::crossed, &line.server.process,
+                         [&line, &stopping](Transcript::Direction d, const QByteArray &) {
+                             if (d != Transcript::Direction::ToDevice || std::exchange(stopping, true))
+                                 return;
+                             QTimer::singleShot(0, &line.server.process, [&line] { line.server.stop(); });
+                         });
         const Result r = run(QStringLiteral("status"));
         QCOMPARE(r.status, 3);
         QCOMPARE(r.err.count(LinkTexts::ServerGone), 1);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -603,7 +604,8 @@ private slots:
         QVERIFY(desktop().warnings.isEmpty());
     }
 
-    // A damaged trust file is left for a person to mend: the list says so, and Yes is told that nothing was pinned.
+    // A damaged trust file is left for a person to mend: the list says so, and the check tells it rather than ask
+    // a question whose Yes could pin nothing.
     void aDamagedTrustFileIsLeftAsItIs()
     {
         EmulatorFixture line(true, 9);
@@ -621,21 +623,20 @@ private slots:
         w.mnuPorts_Click();
         choose(f, 6);
         chooseNetwork(f, "127.0.0.1", QString::number(server.server->port), "Raw TCP in TLS");
-        desktop().answers = {true};
         f.cmdAssign->click();
-        QCOMPARE(desktop().questions.size(), 1);
+        QVERIFY2(desktop().questions.isEmpty(), qPrintable(desktop().questions.value(0).text));
         QCOMPARE(desktop().warnings.size(), 1);
         const QString told = desktop().warnings.front().text;
-        QVERIFY2(told.startsWith(QStringLiteral("The certificate could not be trusted: ")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("no certificate can be trusted: ")), qPrintable(told));
         QVERIFY(told.contains(TrustStore::defaultPath()));
-        QVERIFY(told.endsWith(QStringLiteral("A connect on COM 6 is refused until it is.")));
+        QVERIFY(told.endsWith(QStringLiteral("a connect on COM 6 is refused.")));
         QVERIFY(row(f, 6).endsWith(QStringLiteral("device server, raw TCP in TLS; the trust file cannot be read")));
         QVERIFY(damaged.open(QIODevice::ReadOnly));
         QCOMPARE(damaged.readAll(), QByteArrayLiteral("127.0.0.1:4001 not-a-fingerprint\n"));
     }
 
     // A certificate valid for the host under the certificate authorities the system trusts needs no question,
-    // and nothing is pinned for it.
+    // and nothing is pinned for it; with a damaged trust file every connect is refused, and the check says so.
     void aCertificateTheAuthoritiesVouchForNeedsNoQuestion()
     {
         EmulatorFixture line(true, 9);
@@ -663,6 +664,16 @@ private slots:
         QVERIFY2(desktop().questions.isEmpty(), qPrintable(desktop().questions.value(0).text));
         QVERIFY2(desktop().warnings.isEmpty(), qPrintable(desktop().warnings.value(0).text));
         QVERIFY(!pinned(server.address()));
+
+        QFile damaged(TrustStore::defaultPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        QVERIFY(damaged.write("127.0.0.1:4001 not-a-fingerprint\n") > 0);
+        damaged.close();
+        f.cmdAssign->click();
+        QVERIFY(desktop().questions.isEmpty());
+        QCOMPARE(desktop().warnings.size(), 1);
+        QVERIFY2(desktop().warnings.front().text.contains(TrustStore::defaultPath()),
+                 qPrintable(desktop().warnings.front().text));
     }
 
     // A server that cannot be reached or speaks no TLS: told once, the assignment kept as chosen, nothing pinned.
@@ -707,7 +718,8 @@ private slots:
     }
 
     // While the window checks a certificate it stays live: it shows what it is doing, holds what would change
-    // the check, and may be closed; closed, the check ends without a question, the assignment made.
+    // the check, and may be closed; closed, the check ends without a question, the assignment made. The main
+    // window is held meanwhile (a Connect would run inside the check), and given back however the check ends.
     void theWindowStaysLiveWhileItChecks()
     {
         QTcpServer stalled; // takes the connection and says nothing, until the test lets it go
@@ -723,6 +735,7 @@ private slots:
             bool looked = false;
             QString shown;
             bool assignEnabled = true, listEnabled = true, closeEnabled = false, visibleAfterClose = true;
+            bool connectEnabled = true, menuEnabled = true;
         } during;
         QTimer::singleShot(300, &f, [&] {
             during.looked = true;
@@ -730,6 +743,9 @@ private slots:
             during.assignEnabled = f.cmdAssign->isEnabled();
             during.listEnabled = f.lstPorts->isEnabled();
             during.closeEnabled = f.cmdClose->isEnabled();
+            during.connectEnabled = probe(w).cmdConnect()->isEnabled();
+            during.menuEnabled = w.menuBar()->isEnabled();
+            QTest::mouseClick(probe(w).cmdConnect(), Qt::LeftButton);
             QTest::keyClick(&f, Qt::Key_Escape);
             during.visibleAfterClose = f.isVisible();
             // The server gives up: the check ends at once.
@@ -743,6 +759,10 @@ private slots:
         QVERIFY(!during.listEnabled);
         QVERIFY(during.closeEnabled);
         QVERIFY(!during.visibleAfterClose);
+        QVERIFY(!during.connectEnabled);
+        QVERIFY(!during.menuEnabled);
+        QVERIFY(probe(w).cmdConnect()->isEnabled());
+        QVERIFY(w.menuBar()->isEnabled());
         QVERIFY(desktop().questions.isEmpty());
         QVERIFY(desktop().warnings.isEmpty());
         QCOMPARE(linkText(com(6)), QStringLiteral("rfc2217+tls://127.0.0.1:%1").arg(stalled.serverPort()));
