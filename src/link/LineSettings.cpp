@@ -2,11 +2,13 @@
 
 #include <QList>
 
+#include <cmath>
+
 std::chrono::microseconds LineSettings::characterTime() const
 {
     const double stop = stopBits == QSerialPort::OneAndHalfStop ? 1.5 : stopBits == QSerialPort::TwoStop ? 2 : 1;
     const double bits = 1 + int(dataBits) + (parity == QSerialPort::NoParity ? 0 : 1) + stop;
-    return std::chrono::microseconds(qint64(bits * 1e6 / baudRate + 0.5));
+    return std::chrono::microseconds(std::lround(bits * 1e6 / baudRate));
 }
 
 std::optional<LineSettings> LineSettings::parse(QStringView text)

@@ -86,7 +86,7 @@ QString TlsLine::failure(const QSslSocket *socket)
                                           QStringLiteral("access denied")};
     if (std::any_of(aboutOurs.cbegin(), aboutOurs.cend(), [&](const QString &s) { return said.contains(s); })) {
         const ClientIdentity identity;
-        if (const QString trouble = identity.trouble(); !trouble.isEmpty())
+        if (QString trouble = identity.trouble(); !trouble.isEmpty())
             return trouble;
         return identity.exists() ? TlsTexts::clientRefused(identity.commonName(), identity.fingerprint())
                                  : TlsTexts::NoClientCertificate;
@@ -115,7 +115,7 @@ bool TlsLine::spoken(const PortTarget &target, QDeadlineTimer deadline, const bo
 QString TlsLine::closedAtOnce()
 {
     const ClientIdentity identity;
-    if (const QString trouble = identity.trouble(); !trouble.isEmpty())
+    if (QString trouble = identity.trouble(); !trouble.isEmpty())
         return trouble;
     return identity.exists() ? TlsTexts::closedAtOnce(identity.commonName(), identity.fingerprint())
                              : TlsTexts::closedAtOnce({}, {});

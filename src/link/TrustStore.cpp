@@ -98,7 +98,7 @@ bool TrustStore::load(QString *error)
         if (line)
             pins.insert(line->address, line->fingerprint);
     }
-    if (lines.size() > 0 && lines.last().isEmpty())
+    if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     pins_ = std::move(pins);
     lines_ = lines;

@@ -35,10 +35,10 @@ public:
     bool load(QString *error);
     // The fingerprint pinned for the address (in any spelling), as read by the last load().
     std::optional<QString> pinned(const QString &address) const;
-    // Pins the fingerprint for the address (in any spelling), replacing an earlier pin for it, and writes the file at
-    // once (whole, through a temporary file). Reads the file again first, so that pins made meanwhile by another
-    // program are kept; false with a reason when it is damaged or cannot be written.
-    bool pin(const QString &address, const QString &fingerprint, QString *error);
+    // Pins the fingerprint for the address `typed` (in any spelling), replacing an earlier pin for it, and writes the
+    // file at once (whole, through a temporary file). Reads the file again first, so that pins made meanwhile by
+    // another program are kept; false with a reason when it is damaged or cannot be written.
+    bool pin(const QString &typed, const QString &fingerprint, QString *error);
 
 private:
     QString path_;
